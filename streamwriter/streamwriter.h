@@ -1,0 +1,6 @@
+// The TOVAN stream writer: everything a caller needs to write a TOVAN stream.
+#pragma once
+
+#include "streamwriter/stream.h"
+#include "streamwriter/streamheader.h"
+#include "streamwriter/tokens.h"

@@ -1,0 +1,189 @@
+// Token writers: typed values, attributes, operators, data lengths and embedded data.
+#include "streamwriter/tokens.h"
+
+#include <array>
+#include <cstdarg>
+#include <initializer_list>
+
+#include "streamwriter/encoding.h"
+
+namespace tovan {
+
+using namespace detail;
+
+namespace {
+
+struct CodeRange {
+    std::uint8_t first;
+    std::uint8_t last;
+};
+
+// A validity table: each entry is its own index where defined, 0 elsewhere.
+constexpr std::array<std::uint8_t, 256> validityTable(std::initializer_list<CodeRange> ranges) {
+    std::array<std::uint8_t, 256> table{};
+    for (const CodeRange r : ranges) {
+        for (unsigned code = r.first; code <= r.last; ++code) table[code] = static_cast<std::uint8_t>(code);
+    }
+    return table;
+}
+
+constexpr auto operators = validityTable({{0x41, 0x44}, {0x46, 0x4C}, {0x4F, 0x56}, {0x5B, 0x82}, {0x84, 0x86},
+                                          {0x91, 0x91}, {0x93, 0x93}, {0x95, 0x99}, {0x9B, 0x9B}, {0x9D, 0xA3},
+                                          {0xA8, 0xAA}, {0xB0, 0xB6}, {0xB8, 0xB9}, {0xBF, 0xBF}});
+
+constexpr auto attributes = validityTable({{0x01, 0x0F}, {0x11, 0x1C}, {0x21, 0x2D}, {0x2F, 0x36}, {0x41, 0x54},
+                                           {0x61, 0x69}, {0x6B, 0x73}, {0x81, 0x82}, {0x86, 0x86}, {0x88, 0x8C},
+                                           {0x8F, 0x8F}, {0x91, 0xB1}});
+
+constexpr std::size_t definedCount(const std::array<std::uint8_t, 256>& table) {
+    std::size_t n = 0;
+    for (const auto entry : table) n += entry != 0 ? 1 : 0;
+    return n;
+}
+static_assert(definedCount(operators) == 90);
+static_assert(definedCount(attributes) == 128);
+
+constexpr std::uint8_t attributePrefix = 0xF8;
+constexpr std::uint8_t shortLength = 0xFB;
+constexpr std::uint8_t longLength = 0xFA;
+
+// The table entry for a code, or 0 when the code is out of range or undefined.
+std::uint8_t lookUp(const std::array<std::uint8_t, 256>& table, std::uint16_t code) {
+    return code < table.size() ? table[code] : 0;
+}
+
+void recordError(Stream* stream, std::int16_t code) {
+    stream->errorCode = code;
+    ++stream->errorCount;
+}
+
+template <ByteOrder order, class T>
+void writeEmbedded(Stream* stream, const T* values, std::uint32_t count) {
+    writeDataLength32(stream, count * static_cast<std::uint32_t>(sizeof(T)));
+    placeUnits<order>(stream, values, count);
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 256> operatorTable = operators;
+const std::array<std::uint8_t, 256> attributeTable = attributes;
+
+void writeUByte(Stream* s, UByte v) { writeValue(s, v); }
+void writeUInt16(Stream* s, UInt16 v) { writeValue(s, v); }
+void writeUInt32(Stream* s, UInt32 v) { writeValue(s, v); }
+void writeSInt16(Stream* s, SInt16 v) { writeValue(s, v); }
+void writeSInt32(Stream* s, SInt32 v) { writeValue(s, v); }
+void writeReal32(Stream* s, Real32 v) { writeValue(s, v); }
+
+void writeUByteArray(Stream* s, const UByte* v, std::uint32_t n) { writeArray(s, v, n); }
+void writeUByteArrayC7(Stream* s, const UByte* v, std::uint32_t n) { writeArrayTagged<UByte>(s, 0xC7, v, n); }
+void writeUByteArrayFrom16(Stream* s, const std::uint16_t* v, std::uint32_t n) {
+    writeArrayTagged<UByte>(s, tagOf<UByte>(arrayValue), v, n);
+}
+void writeUInt16Array(Stream* s, const UInt16* v, std::uint32_t n) { writeArray(s, v, n); }
+void writeUInt32Array(Stream* s, const UInt32* v, std::uint32_t n) { writeArray(s, v, n); }
+void writeSInt16Array(Stream* s, const SInt16* v, std::uint32_t n) { writeArray(s, v, n); }
+void writeSInt32Array(Stream* s, const SInt32* v, std::uint32_t n) { writeArray(s, v, n); }
+void writeReal32Array(Stream* s, const Real32* v, std::uint32_t n) { writeArray(s, v, n); }
+
+void writeUByteXY(Stream* s, UByte x, UByte y) { writePair(s, x, y); }
+void writeUInt16XY(Stream* s, UInt16 x, UInt16 y) { writePair(s, x, y); }
+void writeUInt32XY(Stream* s, UInt32 x, UInt32 y) { writePair(s, x, y); }
+void writeSInt16XY(Stream* s, SInt16 x, SInt16 y) { writePair(s, x, y); }
+void writeSInt32XY(Stream* s, SInt32 x, SInt32 y) { writePair(s, x, y); }
+void writeReal32XY(Stream* s, Real32 x, Real32 y) { writePair(s, x, y); }
+
+void writeUByteBox(Stream* s, UByte a, UByte b, UByte c, UByte d) { writeBox(s, a, b, c, d); }
+void writeUInt16Box(Stream* s, UInt16 a, UInt16 b, UInt16 c, UInt16 d) { writeBox(s, a, b, c, d); }
+void writeUInt32Box(Stream* s, UInt32 a, UInt32 b, UInt32 c, UInt32 d) { writeBox(s, a, b, c, d); }
+void writeSInt16Box(Stream* s, SInt16 a, SInt16 b, SInt16 c, SInt16 d) { writeBox(s, a, b, c, d); }
+void writeSInt32Box(Stream* s, SInt32 a, SInt32 b, SInt32 c, SInt32 d) { writeBox(s, a, b, c, d); }
+void writeReal32Box(Stream* s, Real32 a, Real32 b, Real32 c, Real32 d) { writeBox(s, a, b, c, d); }
+
+void writeAttribute(Stream* stream, std::uint16_t id) {
+    if (stream->errorCode != EStreamNoError) return;
+    const std::uint8_t entry = lookUp(attributes, id);
+    if (entry == 0) {
+        recordError(stream, EStreamUndefinedAttribute);
+        return;
+    }
+    placeLE(stream, attributePrefix);
+    placeLE(stream, entry);
+}
+
+void writeOperator(Stream* stream, std::uint16_t code) {
+    if (stream->errorCode != EStreamNoError) return;
+    const std::uint8_t entry = lookUp(operators, code);
+    if (entry == 0) {
+        recordError(stream, EStreamUndefinedOperator);
+        return;
+    }
+    placeLE(stream, entry);
+    // Every operator ends a piece of output; the callback empties the buffer.
+    stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
+}
+
+void writeDataLength(Stream* stream, std::uint32_t length) {
+    if (length < 256) {
+        placeLE(stream, shortLength);
+        placeLE(stream, static_cast<std::uint8_t>(length));
+    } else {
+        writeDataLength32(stream, length);
+    }
+}
+
+void writeDataLength32(Stream* stream, std::uint32_t length) {
+    placeLE(stream, longLength);
+    placeLE(stream, length);
+}
+
+void writeEmbeddedBytes(Stream* s, const std::uint8_t* v, std::uint32_t n) { writeEmbedded<ByteOrder::little>(s, v, n); }
+void writeEmbeddedUInt16LE(Stream* s, const std::uint16_t* v, std::uint32_t n) { writeEmbedded<ByteOrder::little>(s, v, n); }
+void writeEmbeddedUInt16BE(Stream* s, const std::uint16_t* v, std::uint32_t n) { writeEmbedded<ByteOrder::big>(s, v, n); }
+void writeEmbeddedUInt32LE(Stream* s, const std::uint32_t* v, std::uint32_t n) { writeEmbedded<ByteOrder::little>(s, v, n); }
+void writeEmbeddedUInt32BE(Stream* s, const std::uint32_t* v, std::uint32_t n) { writeEmbedded<ByteOrder::big>(s, v, n); }
+void writeEmbeddedReal32LE(Stream* s, const float* v, std::uint32_t n) { writeEmbedded<ByteOrder::little>(s, v, n); }
+void writeEmbeddedReal32BE(Stream* s, const float* v, std::uint32_t n) { writeEmbedded<ByteOrder::big>(s, v, n); }
+
+namespace {
+
+// Writes the value of one descriptor with the writer of its shape, reading the value
+// member of its element type. Tags outside the four shapes write no value.
+template <class T>
+void writeDescribedValue(Stream* stream, const AttributeDescriptor& d, Shape shape, const T* v) {
+    switch (shape) {
+        case singleValue: writeValue(stream, v[0]); break;
+        case arrayValue: writeArray(stream, static_cast<const T*>(d.value.array), d.count); break;
+        case pairValue: writePair(stream, v[0], v[1]); break;
+        case boxValue: writeBox(stream, v[0], v[1], v[2], v[3]); break;
+    }
+}
+
+void writeDescribed(Stream* stream, const AttributeDescriptor& d) {
+    const auto shape = static_cast<Shape>(d.type & 0xF8);
+    if (shape != singleValue && shape != arrayValue && shape != pairValue && shape != boxValue) return;
+    switch (d.type & 0x07) {
+        case 0: writeDescribedValue(stream, d, shape, d.value.ubyte); break;
+        case 1: writeDescribedValue(stream, d, shape, d.value.uint16); break;
+        case 2: writeDescribedValue(stream, d, shape, d.value.uint32); break;
+        case 3: writeDescribedValue(stream, d, shape, d.value.sint16); break;
+        case 4: writeDescribedValue(stream, d, shape, d.value.sint32); break;
+        case 5: writeDescribedValue(stream, d, shape, d.value.real32); break;
+        default: break;  // 0xC6, 0xC7 and their like have no value writer here
+    }
+}
+
+}  // namespace
+
+void writeOperatorWithAttributes(Stream* stream, std::uint16_t code, ...) {
+    va_list descriptors;
+    va_start(descriptors, code);
+    while (const auto* d = va_arg(descriptors, const AttributeDescriptor*)) {
+        writeDescribed(stream, *d);
+        writeAttribute(stream, d->id);
+    }
+    va_end(descriptors);
+    writeOperator(stream, code);
+}
+
+}  // namespace tovan
