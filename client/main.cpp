@@ -1,1 +1,6 @@
-int main() { return 0; }
+// Entry point of tovanchart: the run ends the process with its exit status.
+#include <cstdlib>
+
+#include "client/run.h"
+
+int main(int argc, char** argv) { std::exit(tovan::runChartTool(argc, argv)); }

@@ -1,0 +1,134 @@
+// Option parsing and the usage text of the chart tool.
+#include "client/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace tovan {
+
+namespace {
+
+constexpr const char* optionList[] = {
+    "Options:",
+    "  -o s    Output File Name (required)",
+    "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)",
+    "  -m n    Mapping",
+    "            Examples: 590 - Unicode      (18N)",
+    "                      619 - Win31J       (19K)",
+    "                      579 - GB-2312      (18C)",
+    "                      643 - GBK          (20C)",
+    "                      596 - BIG5         (18T)",
+    "                      616 - KSC5601-1987 (19H)",
+    "                      680 - UHC          (21H)",
+    "            (default = 590)",
+    "  -t n    TrueType font file to download and print with (optional)",
+    "  -a n    First Block (default = 0)",
+    "  -z n    Last Block  (default = 255)",
+    "  -4      4-Up mode",
+    "  -v      Perform vertical substitution",
+    "  -r      Perform vertical rotation",
+    "  -h      Print This Help Message",
+};
+
+// A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
+// no sign, and nothing above the maximum.
+std::optional<unsigned> parseNumber(std::string_view text, unsigned maximum) {
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return std::nullopt;
+    unsigned long value = 0;
+    for (const char c : text) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        else return std::nullopt;
+        value = value * base + digit;
+        if (value > maximum) return std::nullopt;
+    }
+    return static_cast<unsigned>(value);
+}
+
+// Reads a numeric option's value into `target`; prints the refusal and gives false otherwise.
+template <class T>
+bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
+    if (value == nullptr) {
+        std::fprintf(stderr, "client: Option -%c needs a number from 0 to %u\n", letter, maximum);
+        return false;
+    }
+    const auto number = parseNumber(value, maximum);
+    if (!number) {
+        std::fprintf(stderr, "client: Option -%c needs a number from 0 to %u, not '%s'\n", letter, maximum, value);
+        return false;
+    }
+    target = static_cast<T>(*number);
+    return true;
+}
+
+}  // namespace
+
+void printUsage(const char* programName) {
+    std::fprintf(stderr, "%s V2.0\n", programName);
+    std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
+    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -m n -a n -z n -4vrh]\n", programName);
+    for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
+    std::fprintf(stderr, "\n");
+}
+
+std::optional<int> parseOptions(int argc, char** argv, Options& options) {
+    const char* program = argv[0];
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] != '-') {
+            printUsage(program);
+            return 1;
+        }
+        const char letter = argument[1];
+        // A value stands right after its letter or in the next argument; null when neither.
+        const auto value = [&]() -> const char* {
+            if (argument[2] != '\0') return argument + 2;
+            return i + 1 < argc ? argv[++i] : nullptr;
+        };
+        switch (letter) {
+            case 'o': options.outputName = value(); break;
+            case 'f': options.fontName = value(); break;
+            case 't': options.trueTypeName = value(); break;
+            case 'm':
+                if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;
+                break;
+            case 'a':
+                if (!takeNumber(letter, value(), 255, options.firstBlock)) return 1;
+                break;
+            case 'z':
+                if (!takeNumber(letter, value(), 255, options.lastBlock)) return 1;
+                break;
+            case '4': options.fourUp = true; break;
+            case 'v': options.verticalSubstitution = true; break;
+            case 'r': options.verticalRotation = true; break;
+            case 'h': printUsage(program); return 0;
+            default:
+                std::fprintf(stderr, "%s: illegal option -%c\n", program, letter);
+                printUsage(program);
+                return 1;
+        }
+    }
+    if (options.outputName == nullptr || options.fontName == nullptr) {
+        printUsage(program);
+        return 1;
+    }
+    if (options.firstBlock > options.lastBlock) {
+        std::fprintf(stderr, "\nError: First Block must be <= Last Block\n\n");
+        return 1;
+    }
+    if (std::strlen(options.fontName) > maximumFontNameLength) {
+        std::fprintf(stderr, "\nError: FontName too long\n\n");
+        return 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tovan

@@ -1,0 +1,30 @@
+// The command line of the chart tool: its values, the parser with every refusal, and the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tovan {
+
+struct Options {
+    const char* outputName = nullptr;
+    const char* fontName = nullptr;
+    const char* trueTypeName = nullptr;
+    std::uint16_t mapping = 590;
+    std::uint8_t firstBlock = 0;
+    std::uint8_t lastBlock = 255;
+    bool fourUp = false;
+    bool verticalSubstitution = false;
+    bool verticalRotation = false;
+};
+
+// Longest font name a chart can carry.
+inline constexpr std::size_t maximumFontNameLength = 100;
+
+void printUsage(const char* programName);
+
+// Reads and checks the command line. Returns the exit status when the run must stop here
+// (after printing why), or nothing when the options are complete and consistent.
+std::optional<int> parseOptions(int argc, char** argv, Options& options);
+
+}  // namespace tovan

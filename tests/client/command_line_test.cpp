@@ -1,0 +1,186 @@
+// The tool as a user runs it: exit status, console text and the job file, for the
+// successful run and for every refusal of the command line and the files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/tool.h"
+
+namespace tovan {
+namespace {
+
+using testing::readFile;
+using testing::runTool;
+using testing::ScratchDir;
+
+const std::string usage =
+    "tovanchart V2.0\n"
+    "Prints a chart of every character of a font, one page per 256-code block.\n"
+    "USAGE: tovanchart -o s -f s [-t s -m n -a n -z n -4vrh]\n"
+    "Options:\n"
+    "  -o s    Output File Name (required)\n"
+    "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
+    "  -m n    Mapping\n"
+    "            Examples: 590 - Unicode      (18N)\n"
+    "                      619 - Win31J       (19K)\n"
+    "                      579 - GB-2312      (18C)\n"
+    "                      643 - GBK          (20C)\n"
+    "                      596 - BIG5         (18T)\n"
+    "                      616 - KSC5601-1987 (19H)\n"
+    "                      680 - UHC          (21H)\n"
+    "            (default = 590)\n"
+    "  -t n    TrueType font file to download and print with (optional)\n"
+    "  -a n    First Block (default = 0)\n"
+    "  -z n    Last Block  (default = 255)\n"
+    "  -4      4-Up mode\n"
+    "  -v      Perform vertical substitution\n"
+    "  -r      Perform vertical rotation\n"
+    "  -h      Print This Help Message\n"
+    "\n";
+
+const std::string escape = "\x1b%-12345X";
+const std::string jobOpening = escape + "@QEM ENTER LANGUAGE=TOVAN\n" + ") ZV-TOVAN;2;0;Comment" +
+                               "TOVAN character chart, tovanchart V2.0 job" + std::string(1, '\0') + "\n";
+const std::string done = "\nDONE\n\n";
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Arguments with "OUT" replaced by the scratch output file's path.
+std::vector<std::string> withOutput(std::vector<std::string> args, const std::string& out) {
+    for (auto& a : args) {
+        if (a == "OUT") a = out;
+        else if (a == "-oOUT") a = "-o" + out;
+    }
+    return args;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
+    const std::string tooLong(101, 'F');
+    const Refusal cases[] = {
+        {"no arguments", {}, 1, usage},
+        {"argument without dash", {"chart.job"}, 1, usage},
+        {"empty argument", {""}, 1, usage},
+        {"help", {"-h", "-o", "OUT", "-f", "Courier"}, 0, usage},
+        {"help stops at once", {"-h", "-c"}, 0, usage},
+        {"illegal option", {"-o", "OUT", "-f", "Courier", "-c", "5"}, 1, "tovanchart: illegal option -c\n" + usage},
+        {"illegal option s", {"-s"}, 1, "tovanchart: illegal option -s\n" + usage},
+        {"dash alone", {"-"}, 1, std::string("tovanchart: illegal option -") + '\0' + "\n" + usage},
+        {"no output", {"-f", "Courier"}, 1, usage},
+        {"no font", {"-o", "OUT"}, 1, usage},
+        {"output at the end without value", {"-f", "Courier", "-o"}, 1, usage},
+        {"first above last", {"-o", "OUT", "-f", "Courier", "-a", "5", "-z", "3"}, 1,
+         "\nError: First Block must be <= Last Block\n\n"},
+        {"block above 255", {"-o", "OUT", "-f", "Courier", "-a", "300"}, 1,
+         "client: Option -a needs a number from 0 to 255, not '300'\n"},
+        {"negative block", {"-o", "OUT", "-f", "Courier", "-z", "-1"}, 1,
+         "client: Option -z needs a number from 0 to 255, not '-1'\n"},
+        {"block not a number", {"-o", "OUT", "-f", "Courier", "-a", "abc"}, 1,
+         "client: Option -a needs a number from 0 to 255, not 'abc'\n"},
+        {"trailing junk", {"-o", "OUT", "-f", "Courier", "-a", "7x"}, 1,
+         "client: Option -a needs a number from 0 to 255, not '7x'\n"},
+        {"hex above 255", {"-o", "OUT", "-f", "Courier", "-z0x100"}, 1,
+         "client: Option -z needs a number from 0 to 255, not '0x100'\n"},
+        {"bare hex prefix", {"-o", "OUT", "-f", "Courier", "-a", "0x"}, 1,
+         "client: Option -a needs a number from 0 to 255, not '0x'\n"},
+        {"mapping above 65535", {"-o", "OUT", "-f", "Courier", "-m", "65536"}, 1,
+         "client: Option -m needs a number from 0 to 65535, not '65536'\n"},
+        {"mapping empty", {"-o", "OUT", "-f", "Courier", "-m", ""}, 1,
+         "client: Option -m needs a number from 0 to 65535, not ''\n"},
+        {"number missing at the end", {"-o", "OUT", "-f", "Courier", "-m"}, 1,
+         "client: Option -m needs a number from 0 to 65535\n"},
+        {"font name too long", {"-o", "OUT", "-f", tooLong}, 1, "\nError: FontName too long\n\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string out = dir.file("chart.job");
+        const auto run = runTool(withOutput(c.args, out));
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_FALSE(exists(out)) << c.name;
+    }
+}
+
+TEST(CommandLine, FileFailuresNameTheFileAndLeaveNoDoneLine) {
+    ScratchDir dir;
+    const std::string missingFont = dir.file("missing.ttf");
+    const std::string out = dir.file("chart.job");
+    auto run = runTool({"-o", out, "-f", "Courier", "-t", missingFont});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: Unable to open " + missingFont + " for reading\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(exists(out)) << "the font is opened before the output is created";
+
+    const std::string noFolder = dir.file("no/such/folder/chart.job");
+    run = runTool({"-o", noFolder, "-f", "Courier"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: Unable to create " + noFolder + " for writing\n");
+    EXPECT_EQ(run.out, "");
+
+    run = runTool({"-o", "/dev/full", "-f", "Courier"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: Unable to write /dev/full\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(CommandLine, AnOutputThatIsTheFontFileItselfIsRefusedAndTheFontKept) {
+    ScratchDir dir;
+    const std::string font = dir.file("font.ttf");
+    const std::string fontBytes = "\x00\x01\x00\x00 not really a font";
+    std::ofstream(font, std::ios::binary) << fontBytes;
+    std::filesystem::create_directory(dir.path() / "sub");
+    const std::string link = dir.file("link.ttf");
+    ASSERT_EQ(::link(font.c_str(), link.c_str()), 0);
+    for (const std::string& sameFile : {font, dir.file("sub/../font.ttf"), link}) {
+        const auto run = runTool({"-o", sameFile, "-f", "Soft", "-t", font});
+        EXPECT_EQ(run.status, 1) << sameFile;
+        EXPECT_EQ(run.err, "client: " + sameFile + " is the TrueType file " + font + "; it would be overwritten\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFile(font), fontBytes) << sameFile;
+    }
+}
+
+TEST(CommandLine, ValuesAttachedToTheirLettersGiveTheSameJobAsSeparateValues) {
+    ScratchDir dir;
+    const std::string separate = dir.file("separate.job");
+    const std::string attached = dir.file("attached.job");
+    const std::string hex = dir.file("hex.job");
+    const auto a = runTool({"-o", separate, "-f", "Courier", "-m", "619", "-a", "78", "-z", "79"});
+    const auto b = runTool({"-o" + attached, "-fCourier", "-m619", "-a78", "-z79"});
+    const auto c = runTool({"-o", hex, "-f", "Courier", "-m", "0x26B", "-a", "0x4e", "-z", "0X4F"});
+    for (const auto& run : {a, b, c}) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, done);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(readFile(separate), readFile(attached));
+    EXPECT_EQ(readFile(separate), readFile(hex));
+}
+
+TEST(CommandLine, ASuccessfulRunWritesTheEnvelopeAndHeaderLineAndEndsWithTheEscape) {
+    ScratchDir dir;
+    const std::string out = dir.file("chart.job");
+    const auto run = runTool({"-o", out, "-f", "Courier"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, done);
+    EXPECT_EQ(run.err, "");
+    const std::string job = readFile(out);
+    ASSERT_GE(job.size(), jobOpening.size() + escape.size());
+    EXPECT_EQ(job.substr(0, jobOpening.size()), jobOpening);
+    EXPECT_EQ(job.substr(job.size() - escape.size()), escape);
+}
+
+}  // namespace
+}  // namespace tovan
