@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "client/chart.h"
 #include "client/options.h"
 
 namespace tovan {
@@ -101,6 +102,10 @@ int runChartTool(int argc, char** argv) {
     }
 
     writeJobOpening(stream);
+    beginChartSession(stream);
+    drawCharts(stream, options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
+               options.verticalSubstitution, options.verticalRotation);
+    endChartSession(stream);
     writeJobClosing(stream);
     finishStream(stream);
 

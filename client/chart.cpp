@@ -1,0 +1,182 @@
+// Session framing and chart layout. All coordinates are in the session's 600-per-inch
+// units; the page origin and scale set before each chart let one set of chart
+// coordinates serve a full page and a quarter page alike.
+#include "client/chart.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tovan {
+
+namespace {
+
+struct LabelFont {
+    std::array<std::uint8_t, 16> name;
+    float size;
+};
+
+constexpr std::array<std::uint8_t, 16> fontName16(const char (&text)[17]) {
+    std::array<std::uint8_t, 16> name{};
+    for (std::size_t i = 0; i < name.size(); ++i) name[i] = static_cast<std::uint8_t>(text[i]);
+    return name;
+}
+
+constexpr std::uint16_t labelMapping = 277;
+constexpr LabelFont boldFont{fontName16("Courier       Bd"), 200.0f};    // font label, title
+constexpr LabelFont regularFont{fontName16("Courier         "), 150.0f};  // column header, row labels
+constexpr float chartFontSize = 150.0f;
+
+constexpr std::int16_t columnPitch = 217;
+constexpr std::int16_t rowPitch = 236;
+constexpr std::int16_t labelAdvance = 120;
+constexpr std::int16_t rowLabelAdvance = 90;
+
+struct Box {
+    std::int16_t left, top, right, bottom;
+};
+
+// The 35 grid lines, 8 units thick, in drawing order: left border of the code area,
+// the 16 column lines, left border of the row labels, top border, the 17 row lines.
+constexpr std::array<Box, 35> gridBoxes = [] {
+    std::array<Box, 35> boxes{};
+    std::size_t n = 0;
+    boxes[n++] = {893, 1186, 901, 5206};
+    for (int i = 0; i < 16; ++i) {
+        const auto x = static_cast<std::int16_t>(1110 + columnPitch * i);
+        boxes[n++] = {x, 1194, static_cast<std::int16_t>(x + 8), 5206};
+    }
+    boxes[n++] = {518, 1422, 526, 5206};
+    boxes[n++] = {901, 1186, 4373, 1194};
+    for (int j = 0; j < 17; ++j) {
+        const auto y = static_cast<std::int16_t>(1422 + rowPitch * j);
+        boxes[n++] = {526, y, 4373, static_cast<std::int16_t>(y + 8)};
+    }
+    return boxes;
+}();
+
+constexpr char columnHeader[] = "_0_1_2_3_4_5_6_7_8_9_A_B_C_D_E_F";
+// Each underscore advances 90, each digit 127: a column pair spans one column pitch.
+constexpr std::array<std::int16_t, 32> columnHeaderAdvances = [] {
+    std::array<std::int16_t, 32> advances{};
+    for (std::size_t i = 0; i < advances.size(); ++i) advances[i] = i % 2 == 0 ? 90 : 127;
+    return advances;
+}();
+
+struct Point {
+    std::int16_t x, y;
+};
+
+// Origins of the four quarters in 4-up mode, by block number mod 4.
+constexpr std::array<Point, 4> quarterOrigins{{{100, 100}, {2400, 100}, {100, 3150}, {2400, 3150}}};
+
+constexpr std::size_t titleLength = 30;
+
+void selectLabelFont(Stream* stream, const LabelFont& font) {
+    selectFont(stream, font.name.data(), static_cast<std::uint16_t>(font.name.size()), font.size, labelMapping);
+}
+
+// Draws text with the same advance for every character.
+void drawEvenText(Stream* stream, const char* text, std::size_t length, std::int16_t advance) {
+    const std::vector<std::int16_t> advances(length, advance);
+    drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint32_t>(length),
+                advances.data(), static_cast<std::uint32_t>(length));
+}
+
+void beginChartPage(Stream* stream) { beginPage(stream, 0, 0); }
+void endChartPage(Stream* stream) { endPage_31(stream, 1); }
+
+void placeAt(Stream* stream, Point origin, float scale) {
+    op74(stream);
+    setPageOrigin_s16(stream, origin.x, origin.y);
+    setPageScale(stream, scale, scale);
+}
+
+void placeChart(Stream* stream) { placeAt(stream, {100, 100}, 1.0f); }
+void placeQuarterChart(Stream* stream, unsigned block) { placeAt(stream, quarterOrigins[block % 4], 0.5f); }
+
+void drawFontLabel(Stream* stream, const char* fontName) {
+    selectLabelFont(stream, boldFont);
+    setPosition_s16(stream, 533, 1050);
+    const std::string label = std::string("Font: '") + fontName + "'";
+    drawEvenText(stream, label.data(), label.size(), labelAdvance);
+}
+
+void drawGrid(Stream* stream) {
+    for (const Box& b : gridBoxes) drawBox_s16(stream, b.left, b.top, b.right, b.bottom);
+    selectLabelFont(stream, regularFont);
+    setPosition_s16(stream, 919, 1346);
+    drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(columnHeader), 32, columnHeaderAdvances.data(), 32);
+}
+
+void drawRowLabels(Stream* stream, unsigned block) {
+    selectLabelFont(stream, regularFont);
+    for (unsigned row = 0; row < 16; ++row) {
+        setPosition_s16(stream, 533, static_cast<std::int16_t>(1582 + rowPitch * row));
+        char label[8];
+        std::snprintf(label, sizeof label, "%03X_", block * 16 + row);
+        drawEvenText(stream, label, 4, rowLabelAdvance);
+    }
+}
+
+// The title always sends 30 bytes: with a mapping below 1000 the 30th is the text's
+// terminating zero, with a 5-digit mapping the closing parenthesis is cut off.
+void drawTitle(Stream* stream, unsigned block, std::uint16_t mapping) {
+    selectLabelFont(stream, boldFont);
+    setPosition_s16(stream, 533, 5500);
+    char title[32] = {};
+    std::snprintf(title, sizeof title, "Mapping %3d, Block %3d (0x%02X)", static_cast<int>(mapping),
+                  static_cast<int>(block), block);
+    drawEvenText(stream, title, titleLength, labelAdvance);
+}
+
+void drawCodeRows(Stream* stream, unsigned block) {
+    static constexpr std::array<std::int16_t, 16> advances = [] {
+        std::array<std::int16_t, 16> a{};
+        a.fill(columnPitch);
+        return a;
+    }();
+    for (unsigned row = 0; row < 16; ++row) {
+        setPosition_s16(stream, 935, static_cast<std::int16_t>(1596 + rowPitch * row));
+        std::array<std::uint16_t, 16> codes{};
+        for (unsigned k = 0; k < 16; ++k) codes[k] = static_cast<std::uint16_t>(block * 256 + row * 16 + k);
+        drawText_AF_u16(stream, codes.data(), 16, advances.data(), 16);
+    }
+}
+
+}  // namespace
+
+void beginChartSession(Stream* stream) {
+    beginSession_8F(stream, 600, 600, 0, 3);
+    op48_82(stream, 0, 1);
+}
+
+void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
+                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation) {
+    static constexpr std::uint8_t substitutionOn[] = {1};
+    const auto nameLength = static_cast<std::uint16_t>(std::strlen(fontName));
+    for (unsigned block = firstBlock; block <= lastBlock; ++block) {
+        // In 4-up mode a page holds one group of four blocks, cut short at the range's ends.
+        if (!fourUp || block % 4 == 0 || block == firstBlock) beginChartPage(stream);
+        if (fourUp) placeQuarterChart(stream, block);
+        else placeChart(stream);
+        drawFontLabel(stream, fontName);
+        drawGrid(stream);
+        drawRowLabels(stream, block);
+        drawTitle(stream, block, mapping);
+        selectFont(stream, reinterpret_cast<const std::uint8_t*>(fontName), nameLength, chartFontSize, mapping);
+        if (verticalSubstitution) setVerticalSubstitution(stream, substitutionOn, 1);
+        if (verticalRotation) setVerticalRotation(stream, 1);
+        drawCodeRows(stream, block);
+        if (!fourUp || block % 4 == 3 || block == lastBlock) endChartPage(stream);
+    }
+}
+
+void endChartSession(Stream* stream) {
+    op49(stream);
+    endSession(stream);
+}
+
+}  // namespace tovan
