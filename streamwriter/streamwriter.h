@@ -4,3 +4,6 @@
 #include "streamwriter/stream.h"
 #include "streamwriter/streamheader.h"
 #include "streamwriter/tokens.h"
+#include "streamwriter/packing.h"
+#include "streamwriter/scanlines.h"
+#include "streamwriter/vendor.h"
