@@ -38,10 +38,10 @@ struct Box {
     std::int16_t left, top, right, bottom;
 };
 
-// The 35 grid lines, 8 units thick, in drawing order: left border of the code area,
+// The 36 grid lines, 8 units thick, in drawing order: left border of the code area,
 // the 16 column lines, left border of the row labels, top border, the 17 row lines.
-constexpr std::array<Box, 35> gridBoxes = [] {
-    std::array<Box, 35> boxes{};
+constexpr std::array<Box, 36> gridBoxes = [] {
+    std::array<Box, 36> boxes{};
     std::size_t n = 0;
     boxes[n++] = {893, 1186, 901, 5206};
     for (int i = 0; i < 16; ++i) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "streamwriter/operators.h"
 #include "streamwriter/tokens.h"
 
 namespace tovan {
@@ -11,8 +12,6 @@ namespace tovan {
 namespace {
 
 constexpr std::uint16_t scanLineOperator = 0xB9;
-constexpr std::uint16_t groupBegin = 0xB6;
-constexpr std::uint16_t groupEnd = 0xB8;
 constexpr std::uint16_t recordCountAttribute = 0x73;
 // The format byte that leads the data of every 0xB9 operator.
 constexpr std::uint8_t scanLineFormat = 3;
@@ -98,15 +97,15 @@ void addScanLine(Stream* stream, std::uint16_t value1, std::uint16_t value2, con
             return;
         }
     }
-    writeOperator(stream, groupBegin);
+    opB6(stream);
     writeScanLine(stream, value1, value2, values, pairCount);
-    writeOperator(stream, groupEnd);
+    opB8(stream);
 }
 
 void flushScanLineBuffer(Stream* stream, ScanLineBuffer buffer) {
     // The capacity word is the only one an unusable buffer is sure to have.
     if (buffer[H::capacity] == 0 || buffer[H::recordCount] == 0) return;
-    writeOperator(stream, groupBegin);
+    opB6(stream);
     if (buffer[H::recordCount] > 1) {
         writeUInt16(stream, buffer[H::recordCount]);
         writeAttribute(stream, recordCountAttribute);
@@ -120,7 +119,7 @@ void flushScanLineBuffer(Stream* stream, ScanLineBuffer buffer) {
         at += recordHeadWords + 2u * record[2];
     }
     initScanLineBuffer(stream, buffer, buffer[H::capacity]);
-    writeOperator(stream, groupEnd);
+    opB8(stream);
 }
 
 }  // namespace tovan

@@ -1,6 +1,7 @@
 // The TOVAN stream writer: everything a caller needs to write a TOVAN stream.
 #pragma once
 
+#include "streamwriter/operators.h"
 #include "streamwriter/stream.h"
 #include "streamwriter/streamheader.h"
 #include "streamwriter/tokens.h"

@@ -168,7 +168,7 @@ TEST(ChartPages, EveryChartWritesTheSameLayoutWhateverItsPlacement) {
     }
     EXPECT_EQ(begins, 256u);
     EXPECT_EQ(ends, 256u);
-    EXPECT_EQ(boxes, 256u * 35);
+    EXPECT_EQ(boxes, 256u * 36);
     EXPECT_EQ(rows, 256u * 16);
 }
 
@@ -202,7 +202,9 @@ TEST(ChartPages, FourUpGroupsBlocksByFoursAndPlacesEachByItsNumber) {
         const auto ops = drawn("Courier", 590, c.first, c.last, c.fourUp);
         EXPECT_EQ(pageStructure(ops), c.structure) << c.first << "-" << c.last;
         for (const auto& o : ops) {
-            if (o.code == 0x77) EXPECT_EQ(o.attributes.at(0).value, real32XY(c.fourUp ? 0.5 : 1, c.fourUp ? 0.5 : 1));
+            if (o.code == 0x77) {
+                EXPECT_EQ(o.attributes.at(0).value, real32XY(c.fourUp ? 0.5 : 1, c.fourUp ? 0.5 : 1));
+            }
         }
     }
 }
