@@ -1,0 +1,137 @@
+// Job files as the tool writes them: the envelope around one session whose charts follow
+// the command line, byte for byte, and the same bytes from run to run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/chart.h"
+#include "support/capture.h"
+#include "support/token_reader.h"
+#include "support/tool.h"
+
+namespace tovan {
+namespace {
+
+using testing::Bytes;
+using testing::CapturedStream;
+using testing::readFile;
+using testing::ReadOperator;
+using testing::readTokens;
+using testing::runTool;
+using testing::ScratchDir;
+
+const std::string escape = "\x1b%-12345X";
+const std::string jobOpening = escape + "@QEM ENTER LANGUAGE=TOVAN\n" + ") ZV-TOVAN;2;0;Comment" +
+                               "TOVAN character chart, tovanchart V2.0 job" + std::string(1, '\0') + "\n";
+
+struct Job {
+    std::string bytes;
+    std::vector<ReadOperator> operators;
+};
+
+// Runs the tool, checks that it succeeded and that its file is the envelope around a
+// token stream that reads cleanly, and returns both.
+Job runJob(std::vector<std::string> args) {
+    ScratchDir dir;
+    const std::string out = dir.file("chart.job");
+    args.insert(args.begin(), {"-o", out});
+    const auto run = runTool(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\nDONE\n\n");
+    EXPECT_EQ(run.err, "");
+    Job job{readFile(out), {}};
+    if (job.bytes.size() < jobOpening.size() + escape.size()) {
+        ADD_FAILURE() << "job too short";
+        return job;
+    }
+    EXPECT_EQ(job.bytes.substr(0, jobOpening.size()), jobOpening);
+    EXPECT_EQ(job.bytes.substr(job.bytes.size() - escape.size()), escape);
+    const Bytes body(job.bytes.begin() + static_cast<std::ptrdiff_t>(jobOpening.size()),
+                     job.bytes.end() - static_cast<std::ptrdiff_t>(escape.size()));
+    const auto read = readTokens(body);
+    EXPECT_EQ(read.error, "");
+    job.operators = read.operators;
+    return job;
+}
+
+std::size_t countCode(const std::vector<ReadOperator>& ops, std::uint8_t code) {
+    std::size_t n = 0;
+    for (const auto& o : ops) n += o.code == code;
+    return n;
+}
+
+TEST(JobFile, DefaultRunIsOneSessionOf256PagesInTheOrderOfTheJob) {
+    const Job job = runJob({"-f", "Courier"});
+    const auto& ops = job.operators;
+    ASSERT_GE(ops.size(), 4u);
+    EXPECT_EQ(ops[0].code, 0x41);
+    EXPECT_EQ(ops[1].code, 0x48);
+    EXPECT_EQ(ops[ops.size() - 2].code, 0x49);
+    EXPECT_EQ(ops[ops.size() - 1].code, 0x42);
+    EXPECT_EQ(countCode(ops, 0x41), 1u);
+    EXPECT_EQ(countCode(ops, 0x43), 256u);
+    EXPECT_EQ(countCode(ops, 0x44), 256u);
+    // Every chart selects the chart font under the default mapping.
+    std::size_t chartFonts = 0;
+    for (const auto& o : ops) {
+        if (o.code == 0x6F && o.find(0xA6)->numbers == std::vector<double>{150} && o.find(0xAA)->numbers[0] == 590)
+            ++chartFonts;
+    }
+    EXPECT_EQ(chartFonts, 256u);
+}
+
+TEST(JobFile, BodyIsExactlyTheSessionWithTheChartsOfTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* font;
+        std::uint16_t mapping;
+        std::uint8_t first, last;
+        bool fourUp, substitution, rotation;
+    } cases[] = {
+        {{"-f", "Courier", "-a", "7", "-z", "7"}, "Courier", 590, 7, 7, false, false, false},
+        {{"-f", "Mincho", "-m", "619", "-4", "-a", "2", "-z", "9"}, "Mincho", 619, 2, 9, true, false, false},
+        {{"-fMincho", "-v", "-r", "-a0x4E", "-z0x4F"}, "Mincho", 590, 0x4E, 0x4F, false, true, true},
+        // The letter r after -v in the same argument is ignored.
+        {{"-f", "Mincho", "-vr", "-a", "1", "-z", "1"}, "Mincho", 590, 1, 1, false, true, false},
+        {{"-f", std::string(100, 'N'), "-a", "3", "-z", "3"}, nullptr, 590, 3, 3, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string font = c.font ? c.font : std::string(100, 'N');
+        CapturedStream body;
+        beginChartSession(body);
+        drawCharts(body, font.c_str(), c.mapping, c.first, c.last, c.fourUp, c.substitution, c.rotation);
+        endChartSession(body);
+        const Bytes expectedBody = body.written();
+        const std::string expected = jobOpening + std::string(expectedBody.begin(), expectedBody.end()) + escape;
+        const Job job = runJob(c.args);
+        EXPECT_EQ(job.bytes, expected) << c.args.at(1);
+    }
+}
+
+TEST(JobFile, PageCountsFollowTheBlockRangeAndMode) {
+    const struct {
+        std::vector<std::string> args;
+        std::size_t pages, charts;
+    } cases[] = {
+        {{"-f", "Courier", "-a", "7", "-z", "7"}, 1, 1},
+        {{"-f", "Courier", "-4", "-a", "2", "-z", "9"}, 3, 8},
+        {{"-f", "Courier", "-4"}, 64, 256},
+        {{"-f", "Courier", "-a", "250"}, 6, 6},
+    };
+    for (const auto& c : cases) {
+        const Job job = runJob(c.args);
+        EXPECT_EQ(countCode(job.operators, 0x43), c.pages);
+        EXPECT_EQ(countCode(job.operators, 0x44), c.pages);
+        EXPECT_EQ(countCode(job.operators, 0x74), c.charts);
+    }
+}
+
+TEST(JobFile, TheDefaultJobIsTheSameFromRunToRun) {
+    const Job first = runJob({"-f", "Courier"});
+    const Job second = runJob({"-f", "Courier"});
+    EXPECT_EQ(first.bytes, second.bytes);
+}
+
+}  // namespace
+}  // namespace tovan
