@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "support/capture.h"
+#include "support/write_cases.h"
 
 namespace tovan {
 namespace {
@@ -13,21 +13,7 @@ namespace {
 using testing::Bytes;
 using testing::bytesOf;
 using testing::CapturedStream;
-
-struct TokenCase {
-    const char* name;
-    std::function<void(Stream*)> write;
-    Bytes expected;
-};
-
-void expectCases(std::initializer_list<TokenCase> cases) {
-    for (const auto& c : cases) {
-        CapturedStream s;
-        c.write(s);
-        EXPECT_EQ(s.written(), c.expected) << c.name;
-        EXPECT_EQ(s.get()->errorCode, EStreamNoError) << c.name;
-    }
-}
+using testing::expectWrites;
 
 const std::uint16_t u16s[] = {1, 2};
 const std::uint16_t from16[] = {0x0141, 0x00FF};
@@ -38,7 +24,7 @@ const float r32s[] = {1.0f, 150.0f};
 const std::uint8_t abc[] = {0x41, 0x42, 0x43};
 
 TEST(ValueTokens, EachShapeAndTypeHasItsTagAndLittleEndianPayload) {
-    expectCases({
+    expectWrites({
         {"UByte", [](Stream* s) { writeUByte(s, 0x7F); }, bytesOf({0xC0, 0x7F})},
         {"UInt16", [](Stream* s) { writeUInt16(s, 0x1234); }, bytesOf({0xC1, 0x34, 0x12})},
         {"UInt32", [](Stream* s) { writeUInt32(s, 0x01020304); }, bytesOf({0xC2, 4, 3, 2, 1})},
@@ -82,7 +68,7 @@ TEST(LengthTokens, ChooseTheShortFormOnlyBelow256) {
     static const std::uint16_t one[] = {0x1234};
     static const std::uint32_t oneLong[] = {0x01020304};
     static const float oneReal[] = {1.0f};
-    expectCases({
+    expectWrites({
         {"0", [](Stream* s) { writeDataLength(s, 0); }, bytesOf({0xFB, 0})},
         {"255", [](Stream* s) { writeDataLength(s, 255); }, bytesOf({0xFB, 0xFF})},
         {"256", [](Stream* s) { writeDataLength(s, 256); }, bytesOf({0xFA, 0, 1, 0, 0})},

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "support/capture.h"
+#include "support/write_cases.h"
 
 namespace tovan {
 namespace {
@@ -12,31 +12,17 @@ namespace {
 using testing::Bytes;
 using testing::bytesOf;
 using testing::CapturedStream;
+using testing::expectWrites;
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-struct CommandCase {
-    const char* name;
-    std::function<void(Stream*)> write;
-    Bytes expected;
-};
-
-void expectCases(std::initializer_list<CommandCase> cases) {
-    for (const auto& c : cases) {
-        CapturedStream s;
-        c.write(s);
-        EXPECT_EQ(s.written(), c.expected) << c.name;
-        EXPECT_EQ(s.get()->errorCode, EStreamNoError) << c.name;
-    }
-}
-
 const std::uint8_t data[] = {0xAA, 0xBB, 0xCC};
 
 TEST(VendorCommand, FixedCommandsWriteTheirIdentifierAttributesAndData) {
-    expectCases({
+    expectWrites({
         {"2002", [](Stream* s) { vendorCommand2002(s, 5); },
          bytesOf({0xC2, 0x02, 0x20, 0x76, 0x7A, 0xF8, 0x91, 0xC0, 0x05, 0xF8, 0x93, 0x46})},
         {"2001", [](Stream* s) { vendorCommand2001(s, 5, 6); },
@@ -94,7 +80,7 @@ const Bytes byteB7 = bytesOf({0xC0, 0x07, 0xF8, 0x98});
 const Bytes op = bytesOf({0x46});
 
 TEST(VendorCommand, EachLevelAddsItsAttributes) {
-    expectCases({
+    expectWrites({
         {"index 0, level 5", [](Stream* s) { indexed(s, 0); }, identifier(0x301B) + op},
         {"index 29, level 5", [](Stream* s) { indexed(s, 29); }, identifier(0x301A) + op},
         {"index 4, level 4", [](Stream* s) { indexed(s, 4); }, identifier(0x3001) + level4 + op},
