@@ -47,10 +47,7 @@ class Owned {
 public:
     explicit Owned(T* pointer = nullptr) : pointer_(pointer) {}
     Owned(Owned&& other) noexcept : pointer_(other.release()) {}
-    Owned& operator=(Owned&& other) noexcept {
-        std::swap(pointer_, other.pointer_);
-        return *this;
-    }
+    Owned& operator=(Owned&&) = delete;
     ~Owned() {
         if (pointer_) Release(pointer_);
     }
