@@ -1,0 +1,137 @@
+// The character map: choosing the font's Windows subtable, checking and copying it, the
+// mapping number of its encoding, and the segment walk that maps a code to a glyph.
+#include "truetype/cmap.h"
+
+#include <iterator>
+
+#include "truetype/reader.h"
+#include "truetype/registry.h"
+
+namespace tovan {
+
+namespace {
+
+constexpr std::uint16_t windowsPlatform = 3;
+constexpr std::uint16_t segmentMappingFormat = 4;
+// format, length and language: read from the file, not copied.
+constexpr std::uint16_t subtableFieldsNotCopied = 6;
+// The shortest subtable accepted; one segment would fit in 24 bytes, but 26 is the fixed
+// lower bound of the subtable length.
+constexpr std::uint16_t shortestSubtable = 26;
+
+// Positions in the copy (which starts at segCountX2) of the segment arrays' entries.
+struct SegmentLayout {
+    std::size_t segCount;
+    std::size_t endCode(std::size_t i) const { return 8 + 2 * i; }
+    std::size_t startCode(std::size_t i) const { return 10 + 2 * segCount + 2 * i; }
+    std::size_t idDelta(std::size_t i) const { return 10 + 4 * segCount + 2 * i; }
+    std::size_t idRangeOffset(std::size_t i) const { return 10 + 6 * segCount + 2 * i; }
+    std::size_t bytesBeforeGlyphIds() const { return 10 + 8 * segCount; }
+};
+
+// The first platform 3 record decides: its encoding, its subtable's header, and the copy.
+bool loadWindowsSubtable(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                         std::uint32_t cmapOffset, std::uint32_t cmapLength, std::uint16_t encodingId,
+                         std::uint32_t subtableOffset, CmapInfo& cmapInfo) {
+    if (encodingId >= std::size(mappingByEncoding)) return fail(EInvalidFont);
+    if (cmapLength < std::uint64_t{subtableOffset} + subtableFieldsNotCopied) return fail(EInvalidFont);
+    const auto position = offsetPlus(cmapOffset, subtableOffset);
+    if (!position) return fail(EInvalidFont);
+    if (!seekFont(seekCallback, readCallback, fileHandle, *position)) return false;
+
+    std::uint16_t format = 0, length = 0, language = 0;
+    if (!readUint16(seekCallback, readCallback, fileHandle, format)) return false;
+    if (format != segmentMappingFormat) return fail(EInvalidFont);
+    if (!readUint16(seekCallback, readCallback, fileHandle, length)) return false;
+    if (length < shortestSubtable) return fail(EInvalidFont);
+    if (!readUint16(seekCallback, readCallback, fileHandle, language)) return false;
+    if (language != 0) return fail(EInvalidFont);
+    if (cmapLength < std::uint64_t{subtableOffset} + length) return fail(EInvalidFont);
+
+    const auto copyLength = static_cast<std::uint16_t>(length - subtableFieldsNotCopied);
+    OwnedBytes copy = allocBytes(copyLength);
+    if (!copy) return false;
+    if (!readFont(seekCallback, readCallback, fileHandle, copyLength, copy.get())) return false;
+    std::uint16_t codeCount = 0;
+    if (!validateCmap({copy.get(), copyLength}, codeCount)) return false;
+    if (codeCount == 0) return fail(EInvalidFont);
+
+    cmapInfo = CmapInfo{copy.release(), copyLength, format, mappingByEncoding[encodingId], codeCount};
+    return true;
+}
+
+}  // namespace
+
+bool loadCmap(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, std::uint32_t offset,
+              std::uint32_t length, CmapInfo& cmapInfo) {
+    if (!seekFont(seekCallback, readCallback, fileHandle, offset)) return false;
+    if (length < 4) return fail(EInvalidFont);
+    std::uint16_t version = 0, numTables = 0;
+    if (!readUint16(seekCallback, readCallback, fileHandle, version)) return false;
+    if (version != 0) return fail(EInvalidFont);
+    if (!readUint16(seekCallback, readCallback, fileHandle, numTables)) return false;
+    if (numTables == 0) return fail(EInvalidFont);
+    if (length < 8u * numTables + 4) return fail(EInvalidFont);
+
+    for (std::uint16_t i = 0; i < numTables; ++i) {
+        std::uint16_t platformId = 0, encodingId = 0;
+        std::uint32_t subtableOffset = 0;
+        if (!readUint16(seekCallback, readCallback, fileHandle, platformId) ||
+            !readUint16(seekCallback, readCallback, fileHandle, encodingId) ||
+            !readUint32(seekCallback, readCallback, fileHandle, subtableOffset)) {
+            return false;
+        }
+        if (platformId == windowsPlatform) {
+            return loadWindowsSubtable(seekCallback, readCallback, fileHandle, offset, length, encodingId,
+                                       subtableOffset, cmapInfo);
+        }
+    }
+    return fail(EInvalidFont);
+}
+
+bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount) {
+    const ByteReader reader(copy);
+    const auto segCountX2 = reader.u16(0);
+    if (!segCountX2 || *segCountX2 % 2 != 0) return fail(EInvalidFont);
+    const SegmentLayout layout{*segCountX2 / 2u};
+    if (copy.size() < layout.bytesBeforeGlyphIds()) return fail(EInvalidFont);
+
+    std::uint16_t count = 0;
+    for (std::size_t i = 0; i < layout.segCount; ++i) {
+        const std::uint16_t endCode = *reader.u16(layout.endCode(i));
+        const std::uint16_t startCode = *reader.u16(layout.startCode(i));
+        if (endCode < startCode) return fail(EInvalidFont);
+        count = static_cast<std::uint16_t>(count + (endCode - startCode + 1));
+    }
+    codeCount = count;
+    return true;
+}
+
+std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
+    const ByteReader reader(subtable);
+    const SegmentLayout layout{reader.u16(0).value_or(0) / 2u};
+    std::uint16_t result = 0;
+    for (std::size_t i = 0; i < layout.segCount; ++i) {
+        const auto endCode = reader.u16(layout.endCode(i));
+        const auto startCode = reader.u16(layout.startCode(i));
+        const auto idDelta = reader.u16(layout.idDelta(i));
+        const auto idRangeOffset = reader.u16(layout.idRangeOffset(i));
+        if (!endCode || !startCode || !idDelta || !idRangeOffset) break;
+        if (code > *endCode) continue;
+        if (code < *startCode) break;
+
+        std::uint16_t glyph = 0;
+        if (*idRangeOffset == 0) {
+            glyph = static_cast<std::uint16_t>(code + *idDelta);
+        } else {
+            // An entry outside the copy gives no glyph.
+            const std::size_t at = layout.idRangeOffset(i) + *idRangeOffset + 2u * (code - *startCode);
+            glyph = reader.u16(at).value_or(0);
+            if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + *idDelta);
+        }
+        result = glyph <= lastGlyph ? glyph : 0;
+    }
+    return result;
+}
+
+}  // namespace tovan

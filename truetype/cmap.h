@@ -1,0 +1,48 @@
+// The character map of a registered font: the copied Windows format 4 subtable, the
+// mapping number that its encoding gives, and the lookup of a code's glyph.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "truetype/tovanttlib.h"
+
+namespace tovan {
+
+// Mapping numbers by the encoding ID of the font's Windows (platform 3) subtable.
+inline constexpr std::uint32_t mappingByEncoding[] = {
+    621,  // 0 Symbol
+    590,  // 1 Unicode
+    619,  // 2 ShiftJIS
+    643,  // 3 PRC
+    596,  // 4 Big5
+    616,  // 5 Wansung
+};
+
+struct CmapInfo {
+    std::uint8_t* subtable;        // owned: the subtable from segCountX2 to its end
+    std::uint16_t subtableLength;  // bytes in the copy: the subtable's length less 6
+    std::uint16_t format;          // always 4
+    std::uint32_t mapping;
+    std::uint16_t codeCount;       // codes covered by the segments, kept to 16 bits
+};
+
+inline std::span<const std::uint8_t> subtableOf(const CmapInfo& cmap) {
+    return cmap.subtable ? std::span<const std::uint8_t>(cmap.subtable, cmap.subtableLength)
+                         : std::span<const std::uint8_t>();
+}
+
+// Picks, checks and copies the subtable of the cmap table at `offset`; writes `cmapInfo`
+// only on success.
+bool loadCmap(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, std::uint32_t offset,
+              std::uint32_t length, CmapInfo& cmapInfo);
+
+// Checks that the copy holds its segment arrays and that no segment ends before it starts;
+// gives the number of codes covered.
+bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount);
+
+// The glyph of `code`, or 0 when it has none, when it is above `lastGlyph` or when the
+// subtable points outside the copy.
+std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph);
+
+}  // namespace tovan

@@ -1,0 +1,50 @@
+// The TrueType download library's public interface: the caller's memory and font-file
+// callbacks, the result of a registration, the error codes and the calls that set the
+// library up, register and remove fonts and report the last failure.
+#pragma once
+
+#include <cstdint>
+
+namespace tovan {
+
+// Memory for every buffer of the library; sizes never exceed 65,535 bytes.
+using AllocCallback = void* (*)(std::uint16_t size);
+using FreeCallback = void (*)(void* block);
+
+// Font-file access: an absolute position from the start of the file, and a read of exactly
+// `count` bytes at the current position. `fileHandle` is the caller's own value.
+using SeekCallback = bool (*)(void* fileHandle, std::uint32_t offset);
+using ReadCallback = bool (*)(void* fileHandle, std::uint16_t count, void* buffer);
+
+// What a registration gives its caller.
+struct FontInfo {
+    std::uint8_t fontHandle;  // 1 to 255, names the font in every later call
+    std::uint32_t mapping;    // 621, 590, 619, 643, 596 or 616
+};
+
+// Codes held by the last-error slot; 0 means no failure since the last initialisation.
+enum ErrorCode : int {
+    EInvalidMemAccess = 1,
+    EInvalidCallSequence = 2,
+    EInvalidFontInfoPointer = 3,
+    EInvalidFontAccess = 4,
+    EInvalidFont = 5,
+    EOutOfFontHandles = 6,
+    EInvalidFontHandle = 7,
+    EInvalidCharRange = 8,
+    EInvalidWidthsPtr = 9,
+    ESeekError = 10,
+    EReadError = 11,
+    EMemAllocError = 12,
+};
+
+// Each call returns true on success; on failure the reason is left for
+// tovanttlib_GetLastError.
+bool tovanttlib_Initialize(AllocCallback allocCallback, FreeCallback freeCallback);
+bool tovanttlib_RegisterFont(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                             FontInfo* fontInfo);
+bool tovanttlib_RemoveFont(std::uint8_t fontHandle);
+bool tovanttlib_Terminate();
+int tovanttlib_GetLastError();
+
+}  // namespace tovan

@@ -1,0 +1,95 @@
+// The vertical substitution pairs: a mort table is accepted only when its first 76 bytes
+// match the template of one chain with one vertical non-contextual substitution held as a
+// single-glyph lookup table; its pairs are copied with an end marker after them.
+#include "truetype/vertical.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "truetype/reader.h"
+#include "truetype/registry.h"
+
+namespace tovan {
+
+namespace {
+
+// A field of the template that must hold exactly this value; the bytes of the template
+// that no field names (chainLength, the subtable length, the search fields) may hold anything.
+struct FixedField {
+    std::uint8_t offset;
+    std::uint8_t width;  // 2 or 4 bytes
+    std::uint32_t value;
+};
+
+constexpr FixedField mortTemplate[] = {
+    {0, 4, 0x00010000},   // version
+    {4, 4, 1},            // nChains
+    {8, 4, 1},            // chain: defaultFlags
+    {16, 2, 3},           // chain: nFeatureEntries
+    {18, 2, 1},           // chain: nSubtables
+    {20, 2, 3},           // feature 1: featureType
+    {22, 2, 0},           //            featureSetting
+    {24, 4, 1},           //            enableFlags
+    {28, 4, 0xFFFFFFFF},  //            disableFlags
+    {32, 2, 3},           // feature 2: featureType
+    {34, 2, 1},           //            featureSetting
+    {36, 4, 0},           //            enableFlags
+    {40, 4, 0xFFFFFFFE},  //            disableFlags
+    {44, 2, 8},           // feature 3: featureType
+    {46, 2, 0},           //            featureSetting
+    {48, 4, 0},           //            enableFlags
+    {52, 4, 0},           //            disableFlags
+    {58, 2, 0x8004},      // subtable: coverage (vertical only, non-contextual substitution)
+    {60, 4, 1},           // subtable: subFeatureFlags
+    {64, 2, 6},           // lookup table: format (single-glyph binary-search table)
+    {66, 2, 4},           // lookup table: unitSize
+};
+
+constexpr std::size_t templateBytes = 76;
+constexpr std::size_t pairCountAt = 68;
+constexpr std::uint16_t pairSize = 4;
+
+bool matchesTemplate(const ByteReader& header) {
+    for (const FixedField& field : mortTemplate) {
+        const std::optional<std::uint32_t> value =
+            field.width == 4 ? header.u32(field.offset) : std::optional<std::uint32_t>(header.u16(field.offset));
+        if (value != field.value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loadVerticalSubstitution(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                              std::uint32_t offset, std::uint32_t length, VerticalSubstitution& vertSubst) {
+    if (!seekFont(seekCallback, readCallback, fileHandle, offset)) return false;
+    if (length <= templateBytes) return fail(EInvalidFont);
+    std::array<std::uint8_t, templateBytes> frame{};
+    if (!readFont(seekCallback, readCallback, fileHandle, templateBytes, frame.data())) return false;
+    const ByteReader header(frame);
+    if (!matchesTemplate(header)) return fail(EInvalidFont);
+
+    const std::uint16_t pairCount = *header.u16(pairCountAt);
+    if (pairCount == 0 || pairCount > maxVerticalPairs) return fail(EInvalidFont);
+    if (length < templateBytes + std::uint32_t{pairSize} * pairCount) return fail(EInvalidFont);
+
+    const auto pairBytes = static_cast<std::uint16_t>(pairSize * pairCount + pairSize);
+    OwnedBytes pairs = allocBytes(pairBytes);
+    if (!pairs) return false;
+    if (!readFont(seekCallback, readCallback, fileHandle, pairBytes - pairSize, pairs.get())) return false;
+    std::fill_n(pairs.get() + pairBytes - pairSize, pairSize, 0xFF);
+
+    vertSubst = VerticalSubstitution{pairCount, pairBytes, pairs.release()};
+    return true;
+}
+
+std::uint16_t getVerticalGlyph(std::uint16_t pairCount, const std::uint8_t* pairs, std::uint16_t glyph) {
+    const ByteReader reader({pairs, std::size_t{pairSize} * pairCount});
+    for (std::size_t at = 0; at < reader.size(); at += pairSize) {
+        if (reader.u16(at) == glyph) return reader.u16(at + 2).value_or(glyph);
+    }
+    return glyph;
+}
+
+}  // namespace tovan
