@@ -27,15 +27,11 @@ void freeBytes(std::uint8_t* block) { freeMemory(block); }
 OwnedBytes allocBytes(std::uint16_t size) { return OwnedBytes(static_cast<std::uint8_t*>(allocMemory(size))); }
 
 bool seekFont(SeekCallback seekCallback, ReadCallback, void* fileHandle, std::uint32_t offset) {
-    if (seekCallback(fileHandle, offset)) return true;
-    setError(ESeekError);
-    return false;
+    return seekCallback(fileHandle, offset) || fail(ESeekError);
 }
 
 bool readFont(SeekCallback, ReadCallback readCallback, void* fileHandle, std::uint16_t count, void* destination) {
-    if (readCallback(fileHandle, count, destination)) return true;
-    setError(EReadError);
-    return false;
+    return readCallback(fileHandle, count, destination) || fail(EReadError);
 }
 
 namespace {
@@ -93,8 +89,7 @@ bool removeFontRecord(std::uint8_t fontHandle) {
             return true;
         }
     }
-    setError(EInvalidFontHandle);
-    return false;
+    return fail(EInvalidFontHandle);
 }
 
 FontRecord* findFontRecord(std::uint8_t fontHandle) {
@@ -133,10 +128,7 @@ std::span<std::uint8_t> glyphBits(const FontRecord& record) {
 // Public calls. Each check that fails sets the last error and leaves everything else as it was.
 
 bool tovanttlib_Initialize(AllocCallback allocCallback, FreeCallback freeCallback) {
-    if (!allocCallback || !freeCallback) {
-        setError(EInvalidMemAccess);
-        return false;
-    }
+    if (!allocCallback || !freeCallback) return fail(EInvalidMemAccess);
     // Fonts of an earlier initialisation go back through the callbacks that gave them.
     if (libraryState.initialised) releaseAllFonts();
     libraryState.allocCallback = allocCallback;
@@ -148,18 +140,12 @@ bool tovanttlib_Initialize(AllocCallback allocCallback, FreeCallback freeCallbac
 }
 
 bool tovanttlib_RemoveFont(std::uint8_t fontHandle) {
-    if (!libraryState.initialised) {
-        setError(EInvalidCallSequence);
-        return false;
-    }
+    if (!libraryState.initialised) return fail(EInvalidCallSequence);
     return removeFontRecord(fontHandle);
 }
 
 bool tovanttlib_Terminate() {
-    if (!libraryState.initialised) {
-        setError(EInvalidCallSequence);
-        return false;
-    }
+    if (!libraryState.initialised) return fail(EInvalidCallSequence);
     releaseAllFonts();
     libraryState.initialised = false;
     return true;
