@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "client/chart.h"
 #include "client/options.h"
@@ -20,7 +21,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::uint8_t jobLanguageEscape[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'};
-constexpr char languageSwitch[] = "@QEM ENTER LANGUAGE=TOVAN\n";
+constexpr std::string_view languageSwitch = "@QEM ENTER LANGUAGE=TOVAN\n";
 // The stream header's comment: 42 characters and their terminating zero byte.
 constexpr char headerNotice[] = "TOVAN character chart, tovanchart V2.0 job";
 static_assert(sizeof headerNotice == 43);
@@ -30,9 +31,8 @@ void writeBytes(Stream* stream, const std::uint8_t (&bytes)[n]) {
     writeRawBytes(stream, bytes, n);
 }
 
-template <std::size_t n>
-void writeText(Stream* stream, const char (&text)[n], std::size_t length) {
-    writeRawBytes(stream, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint32_t>(length));
+void writeText(Stream* stream, std::string_view text) {
+    writeRawBytes(stream, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
 }
 
 // True when both open files are one and the same file, however they were named.
@@ -45,7 +45,7 @@ bool sameFile(std::FILE* font, const char* outputName) {
 
 void writeJobOpening(Stream* stream) {
     writeBytes(stream, jobLanguageEscape);
-    writeText(stream, languageSwitch, sizeof languageSwitch - 1);
+    writeText(stream, languageSwitch);
     writeStreamHeader(stream, 2, 0, reinterpret_cast<const std::uint8_t*>(headerNotice), sizeof headerNotice);
 }
 
