@@ -1,9 +1,12 @@
 // The TrueType download library's public interface: the caller's memory and font-file
-// callbacks, the result of a registration, the error codes and the calls that set the
-// library up, register and remove fonts and report the last failure.
+// callbacks, the result of a registration, the error codes, the calls that set the
+// library up, register and remove fonts and report the last failure, and the downloads
+// that write a registered font into a TOVAN stream.
 #pragma once
 
 #include <cstdint>
+
+#include "streamwriter/stream.h"
 
 namespace tovan {
 
@@ -46,5 +49,15 @@ bool tovanttlib_RegisterFont(SeekCallback seekCallback, ReadCallback readCallbac
 bool tovanttlib_RemoveFont(std::uint8_t fontHandle);
 bool tovanttlib_Terminate();
 int tovanttlib_GetLastError();
+
+// Downloads into `stream`. `fontName` is the zero-terminated name under which the printer
+// will know the font; the header and its characters must be sent under the same name.
+// The font header with the characters every header carries.
+bool tovanttlib_DownloadHeader(Stream* stream, std::uint8_t fontHandle, const char* fontName);
+// One character for every code from `firstCode` to `lastCode` (inclusive) that the font maps.
+bool tovanttlib_DownloadCharacter(Stream* stream, std::uint8_t fontHandle, const char* fontName,
+                                  std::uint16_t firstCode, std::uint16_t lastCode);
+// The header, its characters and every mapped code of the font, in one call.
+bool tovanttlib_DownloadFont(Stream* stream, std::uint8_t fontHandle, const char* fontName);
 
 }  // namespace tovan
