@@ -336,7 +336,11 @@ bool JobReader::next(Operator& op) {
             op.codeOffset = at;
             position_ = at + 1;
             return readData(op);
-        } else if (b == static_cast<std::uint8_t>(jobEscape[0]) && envelope_ && !pending && op.attributes.empty()) {
+        } else if (b == static_cast<std::uint8_t>(jobEscape[0]) && envelope_) {
+            if (pending || !op.attributes.empty()) {
+                return fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
+                            "the closing escape");
+            }
             return closeJob();
         } else if (b < 0xC0) {
             return fail(JobFault::undefinedOperator, at, "an operator code of the validity table", hexByte(b));

@@ -8,7 +8,7 @@
 
 #include "client/chart.h"
 #include "support/capture.h"
-#include "support/token_reader.h"
+#include "support/job_records.h"
 
 namespace tovan {
 namespace {
