@@ -26,6 +26,16 @@ inline Bytes dataLength(std::size_t length) {
             static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
 }
 
+// Where two byte strings first differ, for the message of a failed comparison.
+inline std::string firstDifference(const Bytes& actual, const Bytes& expected) {
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    if (i == actual.size() && i == expected.size()) return "equal";
+    const auto at = [](const Bytes& b, std::size_t k) { return k < b.size() ? std::to_string(b[k]) : std::string("end"); };
+    return "first difference at byte " + std::to_string(i) + " of " + std::to_string(actual.size()) + "/" +
+           std::to_string(expected.size()) + ": " + at(actual, i) + " instead of " + at(expected, i);
+}
+
 // One header piece: the uint16 length as attribute 0xA7 of operator 0x50, then the data.
 inline Bytes headerPiece(const Bytes& piece) {
     const auto n = piece.size();
