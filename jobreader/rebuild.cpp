@@ -240,8 +240,9 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         const DownloadedCharacter* c = glyphs[g];
         const CharacterRecord empty;
         const CharacterRecord& r = c != nullptr ? c->record : empty;
+        // Unpadded: 32-bit loca offsets need no alignment, and each glyph keeps the length
+        // it was sent with, so a download of the rebuilt font sends the same records.
         glyf.insert(glyf.end(), r.outline.begin(), r.outline.end());
-        glyf.resize((glyf.size() + 3) & ~std::size_t{3}, 0);
         put16(hmtx, r.advanceWidth);
         put16(hmtx, static_cast<std::uint16_t>(r.leftSideBearing));
         const auto tsb = r.topSideBearing.value_or(0);
