@@ -46,10 +46,12 @@ std::string describeValue(const Value& v, bool full, ByteArrayReading reading) {
     std::string out(valueTypeName(v.tag));
     if (v.shape == ValueShape::array) {
         out += "[" + std::to_string(v.count) + "]";
-        const bool cut = !full && v.count > (v.type == ElementType::ubyte ? 4 * shortCount : shortCount);
-        const bool asText = reading == ByteArrayReading::text ||
-                            (reading == ByteArrayReading::byContent && v.count > 0 && printable(v.text()));
-        if (v.type == ElementType::ubyte && asText) {
+        const bool asText = v.type == ElementType::ubyte &&
+                            (reading == ByteArrayReading::text ||
+                             (reading == ByteArrayReading::byContent && v.count > 0 && printable(v.text())));
+        // Text is shortened after 64 characters, numbers after 16.
+        const bool cut = !full && v.count > (asText ? 4 * shortCount : shortCount);
+        if (asText) {
             const std::size_t shown = cut ? 4 * shortCount : v.count;
             return out + " " + quoted(v.text().substr(0, shown)) + (cut ? "..." : "");
         }

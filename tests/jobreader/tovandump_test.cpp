@@ -1,0 +1,237 @@
+// tovandump run as a user runs it, on job files the chart tool wrote and on jobs with a
+// downloaded font: its exit status, its console text line by line, and the font files
+// it writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontjob.h"
+#include "jobreader/jobreader.h"
+#include "support/tool.h"
+
+namespace tovan::testing {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A chart job written by the tool itself.
+std::string chartJob(const ScratchDir& dir, std::vector<std::string> args) {
+    const std::string path = dir.file("chart.job");
+    args.insert(args.begin(), {"-o", path});
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return path;
+}
+
+// A job holding a session with the outline font downloaded under "Sample" (codes 0x20-0x43).
+Bytes fontJob(const Bytes& source) {
+    MemoryFont font(source);
+    TrueTypeSession library;
+    const Bytes download = library.download(font, "Sample", 0x20, 0x43);
+    CapturedStream s;
+    const auto raw = [&](std::string_view text) {
+        writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    };
+    raw(jobEscape);
+    raw(languageSwitchLine);
+    writeStreamHeader(s, 2, 0, nullptr, 0);
+    beginSession_8F(s, 600, 600, 0, 3);
+    writeRawBytes(s, download.data(), static_cast<std::uint32_t>(download.size()));
+    endSession(s);
+    raw(jobEscape);
+    return s.written();
+}
+
+TEST(Tovandump, ListsOneLinePerOperatorAfterTheEnvelopeAndHeaderLine) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "7", "-z", "7"});
+    const ToolRun run = runDump({job});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto lines = linesOf(run.out);
+    const std::string bytes = readFile(job);
+    const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(lines.size(), 2 + read.operators.size());
+    EXPECT_EQ(lines[0], "        0  job-language escape, language switch line \"@QEM ENTER LANGUAGE=TOVAN\"");
+    EXPECT_EQ(lines[1], "       35  stream header line 2;0, comment 43 bytes \"TOVAN character chart, tovanchart V2.0 job\\0\"");
+    EXPECT_EQ(lines[2], "      101  0x41 beginSession  0x89 resolution=UInt16XY (600, 600)  0x86=UByte 0  0x8f=UByte 3");
+    EXPECT_EQ(lines[3], "      117  0x48 op48  0x88=UByte 0  0x82=UByte 1");
+    for (std::size_t i = 0; i < read.operators.size(); ++i) {
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "%9zu  0x%02x", read.operators[i].offset, read.operators[i].code);
+        EXPECT_EQ(lines[2 + i].substr(0, std::string(offset).size()), offset) << i;
+    }
+    EXPECT_NE(run.out.find("0xa0 drawBox  0x42 box=SInt16Box (893, 1186, 901, 5206)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("0x6f selectFont  0xa8 fontName=UByteArray[7] \"Courier\"  0xa6 fontSize=Real32 150  "
+                           "0xaa mapping=UInt16 590\n"),
+              std::string::npos);
+    EXPECT_EQ(lines.back(), "     2546  0x42 endSession");
+}
+
+TEST(Tovandump, LongArraysAreShortenedUnlessFullIsGiven) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    const std::string thirty(30, ' ');
+    const std::string shortened = "0xaf advances=UByteArray[30] (120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, "
+                                  "120, 120, 120, 120, 120, ...)\n";
+    std::string full = "0xaf advances=UByteArray[30] (";
+    for (int i = 0; i < 30; ++i) full += (i ? ", " : "") + std::string("120");
+    full += ")\n";
+    const ToolRun plain = runDump({job});
+    EXPECT_NE(plain.out.find(shortened), std::string::npos);
+    EXPECT_EQ(plain.out.find(full), std::string::npos);
+    const ToolRun all = runDump({"--full", job});
+    EXPECT_NE(all.out.find(full), std::string::npos);
+    EXPECT_EQ(all.out.find(shortened), std::string::npos);
+    // The title keeps its zero byte visible.
+    EXPECT_NE(plain.out.find("0xab text=UByteArray[30] \"Mapping 590, Block   0 (0x00)\\0\""), std::string::npos);
+}
+
+TEST(Tovandump, SummaryCountsPagesAndOperatorsOfTheDefaultJob) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier"});
+    const ToolRun run = runDump({"--summary", job});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "job: " + std::to_string(readFile(job).size()) + " bytes, stream header 2;0, in a job-language envelope");
+    EXPECT_EQ(lines[1], "pages: 256");
+    EXPECT_EQ(lines[2], "operators: 29700");  // 116 on each page and 4 around them
+    EXPECT_EQ(lines[3], "  0xa0 drawBox                        9216");
+    EXPECT_NE(run.out.find("  0x41 beginSession                      1\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "fonts: 0");
+}
+
+TEST(Tovandump, AMalformedJobPrintsWhatWasReadThenTheOffsetAndFaultWithStatusOne) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    const std::string bytes = readFile(job);
+    const ToolRun whole = runDump({job});
+    const auto wholeLines = linesOf(whole.out);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fault;
+        std::size_t linesBefore;
+    } cases[] = {
+        {"cut inside a box", bytes.substr(0, 250),
+         "offset 242: token cut off by the end of the job (found 7 bytes before the end); expected 8 bytes of value "
+         "after the tag 0xE3",
+         11},
+        {"undefined operator", bytes.substr(0, 135) + '\x45' + bytes.substr(136),
+         "offset 135: undefined operator code (found 0x45); expected an operator code of the validity table", 5},
+        {"no closing escape", bytes.substr(0, bytes.size() - 9),
+         "offset 2547: job without its closing escape (found the end of the job); expected the closing job-language escape ESC %-12345X",
+         wholeLines.size()},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file("broken.job");
+        writeFile(path, Bytes(c.bytes.begin(), c.bytes.end()));
+        const ToolRun run = runDump({path});
+        EXPECT_EQ(run.status, 1) << c.name;
+        const auto lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.linesBefore + 1) << c.name << "\n" << run.out;
+        for (std::size_t i = 0; i < c.linesBefore; ++i) EXPECT_EQ(lines[i], wholeLines[i]) << c.name;
+        EXPECT_EQ(lines.back(), c.fault) << c.name;
+        const ToolRun summary = runDump({"--summary", path});
+        EXPECT_EQ(summary.status, 1) << c.name;
+        EXPECT_EQ(linesOf(summary.out).back(), c.fault) << c.name;
+    }
+}
+
+TEST(Tovandump, ReadsStandardInputAsItReadsAFile) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "3", "-z", "4", "-4"});
+    const ToolRun fromFile = runDump({job});
+    const ToolRun fromInput = runDump({"-"}, job);
+    EXPECT_EQ(fromInput.status, 0);
+    EXPECT_EQ(fromInput.out, fromFile.out);
+}
+
+TEST(Tovandump, DecodesFontHeaderPiecesAndCharacterRecordsAndWritesTheRebuiltFont) {
+    ScratchDir dir;
+    const Bytes source = outlineFont(false).build();
+    const std::string job = dir.file("font.job");
+    writeFile(job, fontJob(source));
+
+    const ToolRun listing = runDump({job});
+    EXPECT_EQ(listing.status, 0) << listing.out;
+    for (const char* expected : {
+             "0x4f beginFontHeader  0xa8 fontName=UByteArray[6] \"Sample\"  0xa9=UByte 0\n",
+             "0x50 writeFontHeaderData  0xa7 headerDataLength=UInt16 8  data 8 bytes: descriptor: mapping 590, 5 codes\n",
+             "data 6 bytes: segment GT, 192 bytes\n",
+             "data 12 bytes: GT offset table: 5 tables, searchRange 64, entrySelector 2, rangeShift 16\n",
+             "data 80 bytes: GT directory: 'cvt ' 92+8 'gdir' 0+0 'head' 100+56 'maxp' 156+32 'prep' 188+4\n",
+             "data 54 bytes: table 'head' bytes 0-53 of 56\n",
+             "data 2 bytes: table 'head' bytes 54-55 of 56\n",
+             "data 12 bytes: segment GC: 0000 FFFF 0000\n",
+             "data 28 bytes: segment VE: 5 horizontal ranges 0000-2FFF FB00-FE2F FE50-FEFF FF60-FFDF FFE7-FFFE\n",
+             "data 10 bytes: segment VR: typo descender -410\n",
+             "data 6 bytes: terminating segment\n",
+             "0x53 writeCharacterData  0xa2 characterCode=UInt16 65  0xa3 recordLength=UInt32 44  data 44 bytes: "
+             "code 0x0041, class 1, glyph 1, lsb 11, advance 1001, outline 34 bytes: 1 contours, 4 points\n",
+             "code 0x0043, class 1, glyph 3, lsb 13, advance 1003, outline 26 bytes: composite of 1 2\n",
+             "code 0x0020, class 1, glyph 4, lsb 14, advance 1004, no outline\n",
+         }) {
+        EXPECT_NE(listing.out.find(expected), std::string::npos) << expected << "\nin\n" << listing.out;
+    }
+
+    const ToolRun summary = runDump({"--summary", job});
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_NE(summary.out.find("fonts: 1\n  \"Sample\": mapping 590, 5 codes, 4 characters, 5 glyphs, "),
+              std::string::npos)
+        << summary.out;
+
+    const std::string fonts = dir.file("fonts");
+    const ToolRun written = runDump({"--fonts", fonts, job});
+    EXPECT_EQ(written.status, 0) << written.out << written.err;
+    EXPECT_EQ(written.out.substr(0, 6), "wrote ");
+    const Bytes rebuilt = fileBytes(fonts + "/Sample.ttf");
+    ASSERT_FALSE(rebuilt.empty());
+    const FontCollector collected = collectFonts(fileBytes(job), ReadMode::job);
+    expectSameGlyphs(source, rebuilt, collected.fonts().at(0));
+}
+
+TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "tovandump: no job given\n"},
+        {{"--bogus", "x.job"}, "tovandump: unknown option --bogus\n"},
+        {{"--fonts"}, "tovandump: --fonts needs a folder\n"},
+        {{"--summary", "--fonts", "d", "x.job"}, "tovandump: --summary and --fonts cannot be given together\n"},
+        {{"a.job", "b.job"}, "tovandump: only one job can be read\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runDump(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_NE(run.err.find("usage: tovandump"), std::string::npos);
+    }
+    const ToolRun missing = runDump({"/nonexistent/job"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tovandump: cannot open /nonexistent/job: No such file or directory\n");
+    const ToolRun help = runDump({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 16), "usage: tovandump");
+}
+
+}  // namespace
+}  // namespace tovan::testing
