@@ -8,6 +8,7 @@
 
 #include "fontjob.h"
 #include "jobreader/jobreader.h"
+#include "support/reemit.h"
 
 namespace tovan::testing {
 namespace {
@@ -27,6 +28,8 @@ Rebuilt downloadAndRebuild(const Bytes& source, std::uint16_t first, std::uint16
     TrueTypeSession library;
     Rebuilt r{library.download(font, "Sample", first, last), {}, {}};
     EXPECT_FALSE(r.job.empty());
+    // The download reads back into operators that write the same bytes again.
+    EXPECT_EQ(reemit(readAllOperators(r.job, ReadMode::tokens), ReadMode::tokens), r.job);
     r.fonts = collectFonts(r.job);
     EXPECT_EQ(r.fonts.fonts().size(), 1u);
     if (r.fonts.fonts().size() == 1) {

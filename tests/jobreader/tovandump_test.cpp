@@ -10,6 +10,7 @@
 
 #include "fontjob.h"
 #include "jobreader/jobreader.h"
+#include "support/reemit.h"
 #include "support/tool.h"
 
 namespace tovan::testing {
@@ -53,6 +54,23 @@ Bytes fontJob(const Bytes& source) {
     endSession(s);
     raw(jobEscape);
     return s.written();
+}
+
+TEST(ChartJobs, EveryKindOfChartJobReadsBackAndWritesTheSameBytesAgain) {
+    const std::vector<std::string> cases[] = {
+        {"-f", "Courier"},
+        {"-f", "Courier", "-4"},
+        {"-f", "Mincho", "-m", "619", "-v", "-r", "-a", "0x30", "-z", "0x31"},
+        {"-f", std::string(100, 'N'), "-4", "-a", "2", "-z", "9"},
+    };
+    for (const auto& args : cases) {
+        ScratchDir dir;
+        const Bytes job = fileBytes(chartJob(dir, args));
+        const ReadResult read = readAllOperators(job);
+        EXPECT_FALSE(read.error) << args.at(1) << ": " << describe(read.error);
+        EXPECT_TRUE(read.header.envelope);
+        EXPECT_EQ(reemit(read, ReadMode::job), job) << args.at(1) << " " << args.size();
+    }
 }
 
 TEST(Tovandump, ListsOneLinePerOperatorAfterTheEnvelopeAndHeaderLine) {
