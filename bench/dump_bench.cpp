@@ -11,6 +11,7 @@
 #include "client/chart.h"
 #include "client/run.h"
 #include "streamwriter/streamwriter.h"
+#include "tovandump/input.h"
 #include "tovandump/run.h"
 #include "truetype/tovanttlib.h"
 
@@ -103,6 +104,16 @@ void BM_SummaryOfCjkJob(benchmark::State& state) {
     if (cjkJob().empty()) return state.SkipWithError("Batang is not installed (fonts-baekmuk)");
     summary(state, cjkJob());
 }
+// How tovandump brings the job into memory, alone.
+void BM_OpenCjkJob(benchmark::State& state) {
+    for (auto _ : state) {
+        tovan::JobBytes job;
+        std::string message;
+        job.open(cjkJob(), message);
+        benchmark::DoNotOptimize(job.bytes().data());
+    }
+}
+BENCHMARK(BM_OpenCjkJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDefaultJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryOfDefaultJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCjkJob)->Unit(benchmark::kMillisecond);

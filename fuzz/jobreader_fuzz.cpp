@@ -18,7 +18,7 @@ void readAs(std::span<const std::uint8_t> bytes, tovan::ReadMode mode, std::FILE
     tovan::Listing listing(sink, false);
     const tovan::JobError listed = tovan::readJob(bytes, listing, mode);
     (void)listing.finish();
-    tovan::Summary summary;
+    tovan::Summary summary(true);
     const tovan::JobError summed = tovan::readJob(bytes, summary, mode);
     (void)summary.finish();
     // The reader is deterministic: both consumers saw the same operators and fault.

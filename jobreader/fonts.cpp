@@ -3,8 +3,6 @@
 #include "jobreader/fonts.h"
 
 #include <algorithm>
-#include <bitset>
-#include <memory>
 
 namespace tovan {
 
@@ -15,15 +13,8 @@ bool fontNameOf(const Operator& op, std::string& name) {
     return true;
 }
 
-std::size_t DownloadedFont::codedCharacterCount() const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(characters, [](const DownloadedCharacter& c) { return c.code != noCharacterCode; }));
-}
-
 std::size_t DownloadedFont::glyphCount() const {
-    const auto seen = std::make_unique<std::bitset<65536>>();
-    for (const DownloadedCharacter& c : characters) seen->set(c.record.glyphIndex);
-    return seen->count();
+    return static_cast<std::size_t>(std::ranges::count(glyphsSent, true));
 }
 
 DownloadedFont& FontCollector::fontNamed(const std::string& name) {
@@ -90,7 +81,10 @@ void FontCollector::operation(const Operator& op) {
             }
             DownloadedFont& font = fonts_[current_];
             font.characterBytes += data.record.size();
-            font.characters.push_back(character);
+            ++font.recordCount;
+            font.codedCharacterCount += data.code != noCharacterCode ? 1 : 0;
+            font.glyphsSent[character.record.glyphIndex] = true;
+            if (keep_ == Keep::characters) font.characters.push_back(character);
             return;
         }
         case endCharactersCode:

@@ -24,19 +24,25 @@ struct DownloadedFont {
     std::string name;
     bool hasHeader = false;
     FontHeader header;
-    std::size_t headerOffset = 0;  // of its beginFontHeader
-    std::size_t headerBytes = 0;   // of header data
+    std::size_t headerOffset = 0;    // of its beginFontHeader
+    std::size_t headerBytes = 0;     // of header data
     std::size_t characterBytes = 0;  // of character records
+    std::size_t recordCount = 0;     // character records, whatever their code
+    std::size_t codedCharacterCount = 0;  // records sent under a code of their own (not 0xFFFF)
+    std::vector<bool> glyphsSent = std::vector<bool>(65536);
+    // Every character in order; empty when the collector only counts.
     std::vector<DownloadedCharacter> characters;
 
-    // Characters sent under a code of their own (not 0xFFFF).
-    std::size_t codedCharacterCount() const;
     // Different glyphs among all characters.
     std::size_t glyphCount() const;
 };
 
 class FontCollector : public JobConsumer {
 public:
+    // A collector that only counts keeps no characters, so it cannot feed a rebuild.
+    enum class Keep : std::uint8_t { characters, countsOnly };
+    explicit FontCollector(Keep keep = Keep::characters) : keep_(keep) {}
+
     void operation(const Operator& op) override;
     // Call after the last operator: a header or run of characters left open is a fault.
     JobError finish();
@@ -50,6 +56,7 @@ private:
     DownloadedFont& fontNamed(const std::string& name);
     void fail(JobError error);
 
+    Keep keep_;
     Within within_ = Within::nothing;
     std::size_t openedAt_ = 0;
     std::string name_;

@@ -264,6 +264,9 @@ bool JobReader::readData(Operator& op) {
     op.dataOffset = at;
     op.data = *data;
     position_ = start + *length;
+    // The next token lies past data that nobody may read: ask for its bytes now, while the
+    // consumer works on this operator, rather than wait for them on the next call.
+    if (position_ < bytes_.size()) __builtin_prefetch(bytes_.bytes().data() + position_);
     return true;
 }
 

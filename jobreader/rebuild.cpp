@@ -191,6 +191,9 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     const FontHeader& header = font.header;
     const HeaderTable* headEntry = header.findTable("head");
     const HeaderTable* maxpEntry = header.findTable("maxp");
+    if (headEntry == nullptr || maxpEntry == nullptr) {
+        return cannot(font.headerOffset, "head and maxp tables in the font header");
+    }
     const auto headIn = header.tableBytes(*headEntry);
     const auto maxpIn = header.tableBytes(*maxpEntry);
     if (headIn.size() < 54) return cannot(font.headerOffset, "a head table of 54 bytes in the font header");

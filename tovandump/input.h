@@ -1,4 +1,4 @@
-// The job's bytes in memory: a file mapped read-only, or standard input read whole.
+// The job's bytes in memory: a file or standard input, read whole.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,7 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     void* mapping_ = nullptr;
+    std::size_t capacity_ = 0;
     std::vector<std::uint8_t> copy_;
 };
 

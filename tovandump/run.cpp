@@ -47,7 +47,7 @@ int writeFonts(const FontCollector& collector, const std::string& dir, std::FILE
             continue;
         }
         std::fprintf(out, "wrote %s: %zu glyphs of %zu characters, %zu bytes\n", path.c_str(), font.glyphCount(),
-                     font.characters.size(), file.size());
+                     font.recordCount, file.size());
     }
     return status;
 }
@@ -79,7 +79,7 @@ int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         fault = readJob(job.bytes(), listing);
         dataFault = listing.finish();
     } else {
-        Summary summary;
+        Summary summary(options.mode == DumpMode::fonts);
         fault = readJob(job.bytes(), summary);
         dataFault = summary.finish();
         if (options.mode == DumpMode::summary) {

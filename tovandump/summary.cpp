@@ -32,7 +32,7 @@ void Summary::print(std::FILE* out, std::size_t jobSize) const {
         } else {
             line += "no header, ";
         }
-        line += std::to_string(f.codedCharacterCount()) + " characters, " + std::to_string(f.glyphCount()) +
+        line += std::to_string(f.codedCharacterCount) + " characters, " + std::to_string(f.glyphCount()) +
                 " glyphs, " + std::to_string(f.headerBytes + f.characterBytes) + " bytes (header " +
                 std::to_string(f.headerBytes) + ", characters " + std::to_string(f.characterBytes) + ")\n";
         std::fputs(line.c_str(), out);

@@ -12,6 +12,10 @@ namespace tovan {
 
 class Summary : public JobConsumer {
 public:
+    // With `keepCharacters` the fonts can be rebuilt afterwards; the summary alone only counts.
+    explicit Summary(bool keepCharacters = false)
+        : fonts_(keepCharacters ? FontCollector::Keep::characters : FontCollector::Keep::countsOnly) {}
+
     void header(const StreamHeader& header) override { header_ = header; }
     void operation(const Operator& op) override {
         ++counts_[op.code];

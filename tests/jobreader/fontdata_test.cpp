@@ -99,7 +99,7 @@ TEST(CharacterDecoding, RecordsGiveTheGlyphsMetricsOutlineAndComponents) {
             vertical ? std::vector<std::pair<std::uint16_t, std::uint16_t>>{{0xFFFF, 0}, {0x20, 4}, {0x41, 1}, {0xFFFF, 5}, {0x42, 2}, {0x43, 3}}
                      : std::vector<std::pair<std::uint16_t, std::uint16_t>>{{0xFFFF, 0}, {0x20, 4}, {0x41, 1}, {0x42, 2}, {0x43, 3}};
         EXPECT_EQ(sent, expected) << vertical;
-        EXPECT_EQ(f.codedCharacterCount(), 4u);
+        EXPECT_EQ(f.codedCharacterCount, 4u);
         EXPECT_EQ(f.glyphCount(), vertical ? 6u : 5u);
         for (const DownloadedCharacter& c : f.characters) {
             const CharacterRecord& r = c.record;

@@ -26,7 +26,7 @@ struct Rebuilt {
 Rebuilt downloadAndRebuild(const Bytes& source, std::uint16_t first, std::uint16_t last) {
     MemoryFont font(source);
     TrueTypeSession library;
-    Rebuilt r{library.download(font, "Sample", first, last), {}, {}};
+    Rebuilt r{library.download(font, "Sample", first, last), FontCollector(), {}};
     EXPECT_FALSE(r.job.empty());
     // The download reads back into operators that write the same bytes again.
     EXPECT_EQ(reemit(readAllOperators(r.job, ReadMode::tokens), ReadMode::tokens), r.job);
@@ -117,7 +117,7 @@ TEST(FontRebuild, DejaVuSansComesBackGlyphForGlyph) {
     ASSERT_FALSE(source.empty());
     const Rebuilt r = downloadAndRebuild(source, 0x0000, 0x04FF);
     ASSERT_FALSE(r.file.empty());
-    EXPECT_GT(r.fonts.fonts()[0].codedCharacterCount(), 500u);
+    EXPECT_GT(r.fonts.fonts()[0].codedCharacterCount, 500u);
     expectSameGlyphs(source, r.file, r.fonts.fonts()[0]);
 }
 
