@@ -284,6 +284,7 @@ bool JobReader::closeJob() {
                         quotedFound(bytes_, position_ + i));
         }
     }
+    closingEscape_ = position_;
     position_ += jobEscape.size();
     if (position_ != bytes_.size()) {
         return fail(JobFault::bytesAfterClosingEscape, position_, "the end of the job after the closing escape",
@@ -360,6 +361,7 @@ JobError readJob(std::span<const std::uint8_t> bytes, JobConsumer& consumer, Rea
     consumer.header(header);
     Operator op;
     while (reader.next(op)) consumer.operation(op);
+    if (!reader.error() && reader.closingEscape()) consumer.closing(*reader.closingEscape());
     return reader.error();
 }
 

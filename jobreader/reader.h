@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,8 @@ public:
 
     const JobError& error() const { return error_; }
     std::size_t position() const { return position_; }
+    // Where the closing escape of an enveloped job stands, once it has been read.
+    std::optional<std::size_t> closingEscape() const { return closingEscape_; }
 
 private:
     bool fail(JobFault fault, std::size_t offset, std::string expected, std::string found = {});
@@ -120,6 +123,7 @@ private:
     bool envelope_ = false;
     bool headerRead_ = false;
     bool finished_ = false;
+    std::optional<std::size_t> closingEscape_;
     JobError error_;
 };
 
@@ -130,6 +134,8 @@ public:
     virtual ~JobConsumer() = default;
     virtual void header(const StreamHeader&) {}
     virtual void operation(const Operator& op) = 0;
+    // After the last operator of an enveloped job, with the offset of its closing escape.
+    virtual void closing(std::size_t) {}
 };
 
 // Reads the whole job (or bare token stream) and hands each operator to the consumer in

@@ -123,6 +123,10 @@ void Listing::flushHeader() {
     held_.clear();
 }
 
+void Listing::closing(std::size_t offset) {
+    std::fputs((offsetColumn(offset) + "job-language escape\n").c_str(), out_);
+}
+
 JobError Listing::finish() {
     if (inHeader_) {
         for (const Operator& op : held_) print(op, "");

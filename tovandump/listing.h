@@ -15,6 +15,7 @@ public:
 
     void header(const StreamHeader& header) override;
     void operation(const Operator& op) override;
+    void closing(std::size_t offset) override;
     // Prints what is still held back (an unfinished font header). The first fault found
     // in the font data, if any.
     JobError finish();

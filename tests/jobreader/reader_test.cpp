@@ -307,6 +307,12 @@ TEST(JobReader, OperatorsKnowWhereTheirTokensAndDataStand) {
         next = op.end();
     }
     EXPECT_EQ(next + closing.size(), job.size());
+    JobReader reader(job);
+    StreamHeader header;
+    Operator op;
+    ASSERT_TRUE(reader.readHeader(header));
+    while (reader.next(op)) EXPECT_FALSE(reader.closingEscape().has_value());
+    EXPECT_EQ(reader.closingEscape(), next);
     const Operator& character = read.operators.at(4);
     EXPECT_EQ(character.dataForm, DataForm::longLength);
     EXPECT_EQ(job.at(character.dataOffset), 0xFA);

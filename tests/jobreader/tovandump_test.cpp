@@ -83,7 +83,7 @@ TEST(Tovandump, ListsOneLinePerOperatorAfterTheEnvelopeAndHeaderLine) {
     const std::string bytes = readFile(job);
     const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_FALSE(read.error);
-    ASSERT_EQ(lines.size(), 2 + read.operators.size());
+    ASSERT_EQ(lines.size(), 3 + read.operators.size());
     EXPECT_EQ(lines[0], "        0  job-language escape, language switch line \"@QEM ENTER LANGUAGE=TOVAN\"");
     EXPECT_EQ(lines[1], "       35  stream header line 2;0, comment 43 bytes \"TOVAN character chart, tovanchart V2.0 job\\0\"");
     EXPECT_EQ(lines[2], "      101  0x41 beginSession  0x89 resolution=UInt16XY (600, 600)  0x86=UByte 0  0x8f=UByte 3");
@@ -97,7 +97,8 @@ TEST(Tovandump, ListsOneLinePerOperatorAfterTheEnvelopeAndHeaderLine) {
     EXPECT_NE(run.out.find("0x6f selectFont  0xa8 fontName=UByteArray[7] \"Courier\"  0xa6 fontSize=Real32 150  "
                            "0xaa mapping=UInt16 590\n"),
               std::string::npos);
-    EXPECT_EQ(lines.back(), "     2546  0x42 endSession");
+    EXPECT_EQ(lines[lines.size() - 2], "     2546  0x42 endSession");
+    EXPECT_EQ(lines.back(), "     2547  job-language escape");
 }
 
 TEST(Tovandump, LongArraysAreShortenedUnlessFullIsGiven) {
@@ -155,7 +156,7 @@ TEST(Tovandump, AMalformedJobPrintsWhatWasReadThenTheOffsetAndFaultWithStatusOne
          "offset 135: undefined operator code (found 0x45); expected an operator code of the validity table", 5},
         {"no closing escape", bytes.substr(0, bytes.size() - 9),
          "offset 2547: job without its closing escape (found the end of the job); expected the closing job-language escape ESC %-12345X",
-         wholeLines.size()},
+         wholeLines.size() - 1},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("broken.job");
