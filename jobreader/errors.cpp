@@ -1,7 +1,6 @@
 // Fault names and the one-line description of a fault.
 #include "jobreader/errors.h"
 
-#include <array>
 #include <utility>
 
 namespace tovan {
