@@ -3,6 +3,7 @@
 // it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -224,6 +225,38 @@ TEST(Tovandump, DecodesFontHeaderPiecesAndCharacterRecordsAndWritesTheRebuiltFon
     ASSERT_FALSE(rebuilt.empty());
     const FontCollector collected = collectFonts(fileBytes(job), ReadMode::job);
     expectSameGlyphs(source, rebuilt, collected.fonts().at(0));
+}
+
+TEST(Tovandump, ABrokenFontHeaderIsShownAtItsByteAndNoFontIsWritten) {
+    ScratchDir dir;
+    Bytes bytes = fontJob(outlineFont(false).build());
+    // The descriptor is the first piece; its byte 4 (always 1) becomes 2.
+    const ReadResult read = readAllOperators(bytes);
+    ASSERT_FALSE(read.error);
+    std::size_t descriptorAt = 0;
+    for (const Operator& op : read.operators) {
+        if (op.code == fontHeaderDataCode) {
+            descriptorAt = op.end() - op.data.size();
+            break;
+        }
+    }
+    bytes.at(descriptorAt + 4) = 2;
+    const std::string job = dir.file("broken-font.job");
+    writeFile(job, bytes);
+    const std::string fault = "offset " + std::to_string(descriptorAt + 4) +
+                              ": malformed font header (found 0x0002); expected 1 in descriptor byte 4";
+
+    const ToolRun listing = runDump({job});
+    EXPECT_EQ(listing.status, 1);
+    EXPECT_NE(listing.out.find("0x51 endFontHeader\n! " + fault + "\n"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("0x42 endSession\n"), std::string::npos);  // the listing goes on
+    const ToolRun summary = runDump({"--summary", job});
+    EXPECT_EQ(summary.status, 1);
+    EXPECT_EQ(linesOf(summary.out).back(), fault);
+    const ToolRun fonts = runDump({"--fonts", dir.file("fonts"), job});
+    EXPECT_EQ(fonts.status, 1);
+    EXPECT_EQ(fonts.out, fault + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fonts") + "/Sample.ttf"));
 }
 
 TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
