@@ -107,29 +107,41 @@ bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount) 
     return true;
 }
 
-std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
-    const ByteReader reader(subtable);
-    const SegmentLayout layout{reader.u16(0).value_or(0) / 2u};
-    std::uint16_t result = 0;
-    for (std::size_t i = 0; i < layout.segCount; ++i) {
-        const auto endCode = reader.u16(layout.endCode(i));
-        const auto startCode = reader.u16(layout.startCode(i));
-        const auto idDelta = reader.u16(layout.idDelta(i));
-        const auto idRangeOffset = reader.u16(layout.idRangeOffset(i));
-        if (!endCode || !startCode || !idDelta || !idRangeOffset) break;
-        if (code > *endCode) continue;
-        if (code < *startCode) break;
+std::size_t segmentCount(std::span<const std::uint8_t> subtable) { return ByteReader(subtable).u16(0).value_or(0) / 2u; }
 
-        std::uint16_t glyph = 0;
-        if (*idRangeOffset == 0) {
-            glyph = static_cast<std::uint16_t>(code + *idDelta);
-        } else {
-            // An entry outside the copy gives no glyph.
-            const std::size_t at = layout.idRangeOffset(i) + *idRangeOffset + 2u * (code - *startCode);
-            glyph = reader.u16(at).value_or(0);
-            if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + *idDelta);
-        }
-        result = glyph <= lastGlyph ? glyph : 0;
+std::optional<CmapSegment> readSegment(std::span<const std::uint8_t> subtable, std::size_t index) {
+    const ByteReader reader(subtable);
+    const SegmentLayout layout{segmentCount(subtable)};
+    const auto endCode = reader.u16(layout.endCode(index));
+    const auto startCode = reader.u16(layout.startCode(index));
+    const auto idDelta = reader.u16(layout.idDelta(index));
+    const auto idRangeOffset = reader.u16(layout.idRangeOffset(index));
+    if (!endCode || !startCode || !idDelta || !idRangeOffset) return std::nullopt;
+    return CmapSegment{*endCode, *startCode, *idDelta, *idRangeOffset, layout.idRangeOffset(index)};
+}
+
+std::uint16_t segmentGlyph(std::span<const std::uint8_t> subtable, const CmapSegment& segment, std::uint16_t code,
+                           std::uint16_t lastGlyph) {
+    std::uint16_t glyph = 0;
+    if (segment.idRangeOffset == 0) {
+        glyph = static_cast<std::uint16_t>(code + segment.idDelta);
+    } else {
+        // An entry outside the copy gives no glyph.
+        const std::size_t at = segment.idRangeOffsetAt + segment.idRangeOffset + 2u * (code - segment.startCode);
+        glyph = ByteReader(subtable).u16(at).value_or(0);
+        if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + segment.idDelta);
+    }
+    return glyph <= lastGlyph ? glyph : 0;
+}
+
+std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
+    std::uint16_t result = 0;
+    for (std::size_t i = 0; i < segmentCount(subtable); ++i) {
+        const auto segment = readSegment(subtable, i);
+        if (!segment) break;
+        if (code > segment->endCode) continue;
+        if (code < segment->startCode) break;
+        result = segmentGlyph(subtable, *segment, code, lastGlyph);
     }
     return result;
 }

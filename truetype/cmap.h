@@ -2,7 +2,9 @@
 // mapping number that its encoding gives, and the lookup of a code's glyph.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "truetype/tovanttlib.h"
@@ -18,6 +20,8 @@ inline constexpr std::uint32_t mappingByEncoding[] = {
     596,  // 4 Big5
     616,  // 5 Wansung
 };
+inline constexpr std::uint32_t unicodeMapping = mappingByEncoding[1];
+inline constexpr std::uint32_t shiftJisMapping = mappingByEncoding[2];
 
 struct CmapInfo {
     std::uint8_t* subtable;        // owned: the subtable from segCountX2 to its end
@@ -40,6 +44,24 @@ bool loadCmap(SeekCallback seekCallback, ReadCallback readCallback, void* fileHa
 // Checks that the copy holds its segment arrays and that no segment ends before it starts;
 // gives the number of codes covered.
 bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount);
+
+// One segment of a copied subtable: its codes, and how they map to glyphs.
+struct CmapSegment {
+    std::uint16_t endCode;
+    std::uint16_t startCode;
+    std::uint16_t idDelta;
+    std::uint16_t idRangeOffset;
+    std::size_t idRangeOffsetAt;  // position of the idRangeOffset entry in the copy
+};
+
+// The number of segments the copy declares.
+std::size_t segmentCount(std::span<const std::uint8_t> subtable);
+// Segment `index`; empty when its entries lie outside the copy.
+std::optional<CmapSegment> readSegment(std::span<const std::uint8_t> subtable, std::size_t index);
+// The glyph of `code` (between the segment's start and end codes), or 0 when it has none,
+// when it is above `lastGlyph` or when the subtable points outside the copy.
+std::uint16_t segmentGlyph(std::span<const std::uint8_t> subtable, const CmapSegment& segment, std::uint16_t code,
+                           std::uint16_t lastGlyph);
 
 // The glyph of `code`, or 0 when it has none, when it is above `lastGlyph` or when the
 // subtable points outside the copy.
