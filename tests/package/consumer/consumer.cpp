@@ -1,7 +1,7 @@
 // A program of another project built against the installed libraries: it writes the start
-// of a TOVAN stream into memory and checks the bytes, then registers a TrueType font and
-// asks the library about it. Exits with 0 when every check holds.
-//   consumer FONT.ttf
+// of a TOVAN stream into memory and checks the bytes, then registers DejaVu Sans and asks
+// for a width. Exits with 0 when every check holds.
+//   consumer DejaVuSans.ttf
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +50,10 @@ bool registersFont(const char* path) {
     tovan::FontInfo info{};
     ok = ok && check(tovan::tovanttlib_RegisterFont(seek, read, file, &info), "register");
     ok = ok && check(info.mapping == 590, "mapping is not 590");
+    // At a size of one em (2048 units) the width is the advance of 'A' itself.
+    std::uint16_t width = 0;
+    ok = ok && check(tovan::tovanttlib_GetWidths(info.fontHandle, 2048.0f, 0, 0, 'A', 'A', &width), "width query");
+    ok = ok && check(width == 1401, "width of 'A' is not 1401");
     ok = ok && check(tovan::tovanttlib_RemoveFont(info.fontHandle), "remove");
     ok = check(tovan::tovanttlib_Terminate(), "terminate") && ok;
     std::fclose(file);
@@ -60,7 +64,7 @@ bool registersFont(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: consumer FONT.ttf\n");
+        std::fprintf(stderr, "usage: consumer DejaVuSans.ttf\n");
         return 2;
     }
     const bool ok = writesStreamStart() & registersFont(argv[1]);
