@@ -155,6 +155,42 @@ TEST_F(Ranges, GlyphIdsOutsideTheCharacterMapCountAsUnmapped) {
     EXPECT_EQ(codesAndGlyphs(range.written()), (Sent{{0x41, 2}}));
 }
 
+using Coverage = LibraryTest;
+
+TEST_F(Coverage, MappedCodesAreExactlyTheCodesARangeDownloadSends) {
+    // 0x30 maps above the last glyph, 'a' to 0 through its glyph id, 0xFFFF to 0 through its delta.
+    const Bytes subtable = format4({{0x30, 0x30, delta(0x30, 9), 0}, {0x41, 0x42, delta(0x41, 1), 0},
+                                    {0x61, 0x62, 0, 4}, {0xFFFF, 0xFFFF, 1, 0}},
+                                   {0, 3});
+    MemoryFont font(rangeFont(subtable));
+    const std::uint8_t handle = registered(font);
+    std::vector<std::uint8_t> bits(codeBitSetBytes, 0xEE);
+    ASSERT_TRUE(tovanttlib_GetMappedCodes(handle, bits.data()));
+    std::vector<std::uint16_t> mapped;
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        if (bits[code / 8] & (1u << (code % 8))) mapped.push_back(static_cast<std::uint16_t>(code));
+    }
+    EXPECT_EQ(mapped, (std::vector<std::uint16_t>{0x41, 0x42, 0x62}));
+    CapturedStream s;
+    ASSERT_TRUE(tovanttlib_DownloadCharacter(s, handle, "C", 0, 0xFFFF));
+    std::vector<std::uint16_t> sent;
+    for (const auto& [code, glyph] : codesAndGlyphs(s.written())) {
+        if (code != 0xFFFF) sent.push_back(code);
+    }
+    EXPECT_EQ(sent, mapped);
+}
+
+TEST_F(Coverage, NullBitSetAndUnknownHandleAreRefused) {
+    MemoryFont font(rangeFont(rangeSubtable()));
+    const std::uint8_t handle = registered(font);
+    EXPECT_FALSE(tovanttlib_GetMappedCodes(handle, nullptr));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidWidthsPtr);
+    std::vector<std::uint8_t> bits(codeBitSetBytes, 0xEE);
+    EXPECT_FALSE(tovanttlib_GetMappedCodes(static_cast<std::uint8_t>(handle + 1), bits.data()));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFontHandle);
+    EXPECT_EQ(bits, std::vector<std::uint8_t>(codeBitSetBytes, 0xEE));
+}
+
 // A font with every kind of character and an optional table of each kind, for the faults.
 SfntBuilder everythingFont() {
     SfntBuilder font = rangeFont(rangeSubtable());
