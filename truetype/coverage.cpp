@@ -14,11 +14,11 @@ bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits) 
     if (!record) return false;
     const std::span<std::uint8_t> bits(codeBits, codeBitSetBytes);
     std::ranges::fill(bits, 0);
-    // The lookup a range download makes for each code, so both agree on every code.
-    for (std::uint32_t code = 0; code <= UINT16_MAX; ++code) {
-        const auto code16 = static_cast<std::uint16_t>(code);
-        if (codeToGlyph(code16, subtableOf(record->cmapInfo), record->lastGlyph) != 0) setBit(bits, code16);
-    }
+    // The walk a range download makes, so both agree on every code.
+    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
+        setBit(bits, code);
+        return true;
+    });
     return true;
 }
 

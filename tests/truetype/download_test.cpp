@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "truetype/cmap.h"
 #include "downloads.h"
 #include "libraryfixture.h"
 
@@ -153,6 +154,42 @@ TEST_F(Ranges, GlyphIdsOutsideTheCharacterMapCountAsUnmapped) {
     CapturedStream range;
     ASSERT_TRUE(tovanttlib_DownloadCharacter(range, handle, "W", 0x41, 0x43));
     EXPECT_EQ(codesAndGlyphs(range.written()), (Sent{{0x41, 2}}));
+}
+
+// Segments out of order or overlapping: each code gets what the lookup of that one code
+// gives, in the range download as in the bit set of mapped codes.
+TEST_F(Ranges, UnorderedSegmentsFollowTheLookupOfEachCode) {
+    const Bytes subtables[] = {
+        format4({{0x50, 0x52, delta(0x50, 1), 0}, {0x41, 0x43, delta(0x41, 2), 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+        format4({{0x41, 0x48, delta(0x41, 1), 0}, {0x44, 0x45, delta(0x44, 3), 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+    };
+    for (const Bytes& subtable : subtables) {
+        MemoryFont font(rangeFont(subtable));
+        const std::uint8_t handle = registered(font);
+        const FontRecord* record = recordOf(handle);
+        ASSERT_FALSE(segmentsAscending(subtableOf(record->cmapInfo)));
+        Sent expected;
+        std::vector<std::uint8_t> expectedBits(codeBitSetBytes, 0);
+        for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const std::uint16_t glyph =
+                codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
+            if (glyph == 0) continue;
+            expected.emplace_back(static_cast<std::uint16_t>(code), glyph);
+            expectedBits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));
+        }
+        ASSERT_FALSE(expected.empty());
+        CapturedStream s;
+        ASSERT_TRUE(tovanttlib_DownloadCharacter(s, handle, "U", 0, 0xFFFF));
+        Sent byCode;
+        for (const CodeGlyph& sent : codesAndGlyphs(s.written())) {
+            if (sent.first != 0xFFFF) byCode.push_back(sent);
+        }
+        EXPECT_EQ(byCode, expected);
+        std::vector<std::uint8_t> bits(codeBitSetBytes);
+        ASSERT_TRUE(tovanttlib_GetMappedCodes(handle, bits.data()));
+        EXPECT_EQ(bits, expectedBits);
+        ASSERT_TRUE(tovanttlib_RemoveFont(handle));
+    }
 }
 
 using Coverage = LibraryTest;
