@@ -96,12 +96,15 @@ TEST_F(RealFont, DejaVuSansMapsEveryCodeAsFreeTypeDoes) {
     EXPECT_EQ(record->vertSubst.pairs, nullptr);
     EXPECT_EQ(record->numOfLongVerMetrics, 0);
 
+    std::vector<std::uint8_t> mappedCodes(codeBitSetBytes);
+    ASSERT_TRUE(tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes.data()));
     int mapped = 0;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(face.get(), code));
         const std::uint16_t glyph =
             codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
         ASSERT_EQ(glyph, expected) << "code " << code;
+        ASSERT_EQ(testBit(mappedCodes, static_cast<std::uint16_t>(code)), expected != 0) << "code " << code;
         mapped += glyph != 0;
     }
     EXPECT_GT(mapped, 3000);
