@@ -8,7 +8,8 @@ set(TOVAN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tovan)
 set(TOVAN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/tovan)
 
 # tovan_install_library(<target> DESCRIPTION <text> HEADERS <header>... [REQUIRES <module>...])
-# Installs a library of the current folder and the headers a caller includes, as
+# Gives a library of the current folder what its callers need (the include folder, in the
+# project or installed, and C++20), installs it with the headers a caller includes, as
 # <folder>/<header> beneath the package's include folder, and writes its pkg-config file.
 # REQUIRES names the pkg-config modules of the libraries it links publicly.
 function(tovan_install_library target)
