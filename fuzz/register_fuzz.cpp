@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
         const auto first = static_cast<std::uint16_t>(at(0) << 8 | at(1));
         download(info.fontHandle, first, static_cast<std::uint16_t>(first + (at(2) << 4)));
+        static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
+        if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();
