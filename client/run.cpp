@@ -1,15 +1,19 @@
-// The run sequence of the chart tool: options, files, stream, job envelope, session and
-// charts, closing escape, then every resource released in order and the closing line.
+// The run sequence of the chart tool: options, files, TrueType library, stream, job
+// envelope, session, downloaded font, charts, closing escape, then every resource released
+// in order and the closing line.
 #include "client/run.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "client/chart.h"
+#include "client/fontfile.h"
 #include "client/options.h"
+#include "client/truetypefont.h"
 
 namespace tovan {
 
@@ -52,9 +56,38 @@ void writeJobOpening(Stream* stream) {
 void writeJobClosing(Stream* stream) { writeBytes(stream, jobLanguageEscape); }
 
 // Hands out what is still buffered, then releases the stream.
-void finishStream(Stream* stream) {
-    stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
-    closeStream(stream);
+struct StreamFinisher {
+    void operator()(Stream* stream) const {
+        stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
+        closeStream(stream);
+    }
+};
+using JobStream = std::unique_ptr<Stream, StreamFinisher>;
+
+// The TrueType file, opened before the output so that a missing font leaves no output behind.
+bool openFontFile(const Options& options, std::optional<FontFile>& font) {
+    std::FILE* file = std::fopen(options.trueTypeName, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
+        return false;
+    }
+    font.emplace(file);
+    // Creating the output would truncate the font it is about to read.
+    if (sameFile(file, options.outputName)) {
+        std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
+                     options.trueTypeName);
+        return false;
+    }
+    return true;
+}
+
+bool createOutput(const Options& options, File& output) {
+    output.reset(std::fopen(options.outputName, "wb"));
+    if (!output) {
+        std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
+        return false;
+    }
+    return true;
 }
 
 // Closes the output file; false when any byte of the job failed to reach it.
@@ -74,45 +107,41 @@ int runChartTool(int argc, char** argv) {
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
 
-    File font;
-    if (options.trueTypeName != nullptr) {
-        font.reset(std::fopen(options.trueTypeName, "rb"));
-        if (!font) {
-            std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
-            return 1;
-        }
-        // Creating the output would truncate the font it is about to read.
-        if (sameFile(font.get(), options.outputName)) {
-            std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
-                         options.trueTypeName);
-            return 1;
-        }
-    }
+    // A failed step returns at once, and what the run holds is released in reverse order of
+    // these lines: the TrueType library, the font file, the stream with its pending bytes
+    // flushed, then the output file. A complete run releases them itself, in the order of the job.
+    File output;
+    JobStream stream;
+    std::optional<FontFile> font;
+    TrueTypeLibrary trueType;
+    FontInfo fontInfo{};
 
-    File output(std::fopen(options.outputName, "wb"));
-    if (!output) {
-        std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
-        return 1;
-    }
+    if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
+    if (!createOutput(options, output)) return 1;
+    if (font && !registerTrueTypeFont(trueType, *font, options, fontInfo)) return 1;
 
-    Stream* stream = createStream(4096, &writeToFile, output.get());
-    if (stream == nullptr) {
+    stream.reset(createStream(4096, &writeToFile, output.get()));
+    if (!stream) {
         std::fprintf(stderr, "Error: Stream not initialized.\n");
+        // Also without a TrueType file: the library then only notes that it was not set up.
+        trueType.terminate();
         return 1;
     }
 
-    writeJobOpening(stream);
-    beginChartSession(stream);
-    drawCharts(stream, options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
+    writeJobOpening(stream.get());
+    beginChartSession(stream.get());
+    if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
+    drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
                options.verticalSubstitution, options.verticalRotation);
-    endChartSession(stream);
-    writeJobClosing(stream);
-    finishStream(stream);
+    endChartSession(stream.get());
+    writeJobClosing(stream.get());
 
+    stream.reset();  // flushes what is still buffered, then closes the stream
     if (!closeOutput(std::move(output))) {
         std::fprintf(stderr, "client: Unable to write %s\n", options.outputName);
         return 1;
     }
+    if (font) trueType.terminate();
     font.reset();
     std::printf("\nDONE\n\n");
     return 0;
