@@ -162,7 +162,7 @@ void writeSegments(Stream* stream, const FontRecord& record) {
     if (record.cmapInfo.mapping == shiftJisMapping) writeHeaderPiece(stream, gcShiftJis, sizeof gcShiftJis);
     else writeHeaderPiece(stream, gcOther, sizeof gcOther);
     writeHorizontalSegment(stream, record.cmapInfo.mapping);
-    Piece<10>().tag("VR").u32(2).u16(static_cast<std::uint16_t>(record.typoDescender)).write(stream);
+    Piece<10>().tag("VR").u32(4).u16(0).u16(static_cast<std::uint16_t>(record.typoDescender)).write(stream);
     if (record.vertSubst.pairs != nullptr) {
         Piece<6>().tag("VT").u32(record.vertSubst.pairBytes).write(stream);
         writeHeaderPiece(stream, record.vertSubst.pairs, record.vertSubst.pairBytes);

@@ -268,6 +268,100 @@ inline SfntBuilder& addVertical(SfntBuilder& font, std::uint16_t numGlyphs = 4) 
         .set("mort", mortTable({{1, 3}, {2, 3}}));
 }
 
+// Glyph outlines as glyf holds them. A simple outline: one contour, then `size` - 2
+// bytes counting up from `seed`, so that every outline's bytes are told apart.
+inline Bytes simpleOutline(std::size_t size, std::uint8_t seed = 0) {
+    Bytes outline;
+    put16(outline, 1);
+    while (outline.size() < size) outline.push_back(static_cast<std::uint8_t>(seed + outline.size()));
+    outline.resize(size);
+    return outline;
+}
+
+// Component record flags.
+inline constexpr std::uint16_t argsAreWords = 0x0001;
+inline constexpr std::uint16_t oneScale = 0x0008;
+inline constexpr std::uint16_t moreComponents = 0x0020;
+inline constexpr std::uint16_t xyScale = 0x0040;
+inline constexpr std::uint16_t twoByTwo = 0x0080;
+
+struct Component {
+    std::uint16_t glyph;
+    std::uint16_t flags = 0;  // "more components" is added to every record but the last
+};
+
+// A composite outline: contour count -1, a bounding box, then one record per component
+// with the argument and scale bytes its flags announce (filled with 0x5A).
+inline Bytes compositeOutline(const std::vector<Component>& components) {
+    Bytes outline;
+    put16(outline, 0xFFFF);
+    outline.resize(10, 0);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component& c = components[i];
+        put16(outline, static_cast<std::uint16_t>(c.flags | (i + 1 < components.size() ? moreComponents : 0)));
+        put16(outline, c.glyph);
+        std::size_t extra = (c.flags & argsAreWords) ? 4 : 2;
+        if (c.flags & twoByTwo) extra += 8;
+        else if (c.flags & xyScale) extra += 4;
+        else if (c.flags & oneScale) extra += 2;
+        outline.insert(outline.end(), extra, 0x5A);
+    }
+    return outline;
+}
+
+struct Metric {
+    std::uint16_t advance;
+    std::int16_t bearing;
+};
+
+// hmtx or vmtx: long entries for the first `longCount` glyphs, side bearings after them.
+inline Bytes metricsTable(const std::vector<Metric>& metrics, std::size_t longCount) {
+    Bytes table;
+    for (std::size_t i = 0; i < metrics.size(); ++i) {
+        if (i < longCount) put16(table, metrics[i].advance);
+        put16(table, static_cast<std::uint16_t>(metrics[i].bearing));
+    }
+    return table;
+}
+
+// Metrics that tell glyphs apart: advance 1000 + g and bearing 10 + g (vertical: 2000 + g, -20 - g).
+inline std::vector<Metric> distinctMetrics(std::size_t count, bool vertical = false) {
+    std::vector<Metric> metrics;
+    for (std::size_t g = 0; g < count; ++g) {
+        const auto i = static_cast<int>(g);
+        metrics.push_back(vertical ? Metric{static_cast<std::uint16_t>(2000 + i), static_cast<std::int16_t>(-20 - i)}
+                                   : Metric{static_cast<std::uint16_t>(1000 + i), static_cast<std::int16_t>(10 + i)});
+    }
+    return metrics;
+}
+
+// Gives the font these glyphs: glyf, loca in the given format (short offsets pad each
+// outline to an even length), maxp's glyph count, and distinct horizontal metrics, all long.
+inline SfntBuilder& setGlyphs(SfntBuilder& font, const std::vector<Bytes>& outlines, std::uint16_t locaFormat = 0) {
+    Bytes glyf, loca;
+    const auto putOffset = [&](std::size_t offset) {
+        if (locaFormat == 0) put16(loca, static_cast<std::uint16_t>(offset / 2));
+        else put32(loca, static_cast<std::uint32_t>(offset));
+    };
+    for (const Bytes& outline : outlines) {
+        putOffset(glyf.size());
+        glyf.insert(glyf.end(), outline.begin(), outline.end());
+        if (locaFormat == 0 && glyf.size() % 2 != 0) glyf.push_back(0);
+    }
+    putOffset(glyf.size());
+    const auto count = static_cast<std::uint16_t>(outlines.size());
+    poke16(font.data("head"), 50, locaFormat);
+    poke16(font.data("maxp"), 4, count);
+    font.set("glyf", glyf.empty() ? Bytes(4, 0) : glyf).set("loca", loca);
+    font.set("hhea", metricsHeader(count)).set("hmtx", metricsTable(distinctMetrics(count), count));
+    return font;
+}
+
+// Vertical metrics for every glyph, all long unless `longCount` says fewer.
+inline SfntBuilder& setVerticalMetrics(SfntBuilder& font, std::uint16_t count, std::uint16_t longCount) {
+    return font.set("vhea", metricsHeader(longCount)).set("vmtx", metricsTable(distinctMetrics(count, true), longCount));
+}
+
 // A font file in memory behind the library's callbacks. The seek or read call with the
 // given number (counted from 0) fails; a seek may go anywhere, a read past the end fails.
 struct MemoryFont {
