@@ -14,7 +14,9 @@ FontFile::FontFile(std::FILE* file) : file_(file) {
     struct stat status {};
     if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return;
     const auto size = static_cast<std::size_t>(status.st_size);
-    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    // Mapped whole at once: a run of every block reads nearly all of the outlines, and one
+    // pass over the page tables costs less than a fault every few pages.
+    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
     if (mapping == MAP_FAILED) return;
     bytes_ = static_cast<const std::uint8_t*>(mapping);
     size_ = size;

@@ -26,6 +26,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::uint8_t jobLanguageEscape[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'};
 constexpr std::string_view languageSwitch = "@QEM ENTER LANGUAGE=TOVAN\n";
+constexpr std::size_t outputBufferBytes = 256 * 1024;
 // The stream header's comment: 42 characters and their terminating zero byte.
 constexpr char headerNotice[] = "TOVAN character chart, tovanchart V2.0 job";
 static_assert(sizeof headerNotice == 43);
@@ -87,6 +88,9 @@ bool createOutput(const Options& options, File& output) {
         std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
         return false;
     }
+    // The stream hands over at most 4 KB at a time, a few bytes after most operators; the
+    // file gathers them into large writes.
+    std::setvbuf(output.get(), nullptr, _IOFBF, outputBufferBytes);
     return true;
 }
 
