@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "client/chart.h"
 #include "client/fontfile.h"
@@ -19,14 +21,8 @@ namespace tovan {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 constexpr std::uint8_t jobLanguageEscape[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'};
 constexpr std::string_view languageSwitch = "@QEM ENTER LANGUAGE=TOVAN\n";
-constexpr std::size_t outputBufferBytes = 256 * 1024;
 // The stream header's comment: 42 characters and their terminating zero byte.
 constexpr char headerNotice[] = "TOVAN character chart, tovanchart V2.0 job";
 static_assert(sizeof headerNotice == 43);
@@ -82,22 +78,45 @@ bool openFontFile(const Options& options, std::optional<FontFile>& font) {
     return true;
 }
 
-bool createOutput(const Options& options, File& output) {
-    output.reset(std::fopen(options.outputName, "wb"));
-    if (!output) {
+// The output file, with a buffer of its own: the stream hands over at most 4 KB at a time,
+// a few bytes after most operators, and the buffer gathers them into large writes.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool create(const char* name) {
+        file_ = std::fopen(name, "wb");
+        if (file_ == nullptr) return false;
+        // Without the memory for it, the file keeps its own smaller buffer.
+        buffer_.reset(new (std::nothrow) char[bufferBytes]);
+        if (buffer_) std::setvbuf(file_, buffer_.get(), _IOFBF, bufferBytes);
+        return true;
+    }
+    std::FILE* get() const { return file_; }
+
+    // Closes the file; false when any byte of the job failed to reach it.
+    bool close() {
+        const bool writeFailed = std::ferror(file_) != 0;
+        return std::fclose(std::exchange(file_, nullptr)) == 0 && !writeFailed;
+    }
+
+private:
+    static constexpr std::size_t bufferBytes = 256 * 1024;
+    std::unique_ptr<char[]> buffer_;  // outlives the file, which is closed first
+    std::FILE* file_ = nullptr;
+};
+
+bool createOutput(const Options& options, OutputFile& output) {
+    if (!output.create(options.outputName)) {
         std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
         return false;
     }
-    // The stream hands over at most 4 KB at a time, a few bytes after most operators; the
-    // file gathers them into large writes.
-    std::setvbuf(output.get(), nullptr, _IOFBF, outputBufferBytes);
     return true;
-}
-
-// Closes the output file; false when any byte of the job failed to reach it.
-bool closeOutput(File output) {
-    const bool writeFailed = std::ferror(output.get()) != 0;
-    return std::fclose(output.release()) == 0 && !writeFailed;
 }
 
 }  // namespace
@@ -114,7 +133,7 @@ int runChartTool(int argc, char** argv) {
     // A failed step returns at once, and what the run holds is released in reverse order of
     // these lines: the TrueType library, the font file, the stream with its pending bytes
     // flushed, then the output file. A complete run releases them itself, in the order of the job.
-    File output;
+    OutputFile output;
     JobStream stream;
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
@@ -141,7 +160,7 @@ int runChartTool(int argc, char** argv) {
     writeJobClosing(stream.get());
 
     stream.reset();  // flushes what is still buffered, then closes the stream
-    if (!closeOutput(std::move(output))) {
+    if (!output.close()) {
         std::fprintf(stderr, "client: Unable to write %s\n", options.outputName);
         return 1;
     }
