@@ -23,7 +23,6 @@ public:
     // The value handed to the library with clientSeek and clientRead.
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
-    std::FILE* file() const { return file_; }
 
     // An absolute position, as fseek sets it: any position may be set; a read past the
     // end then fails.
