@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to font registration as a font file, and looks every code and
-// glyph up in what a successful registration kept. Any crash, out-of-bounds read or
-// leaked block is a fault: a hostile font must only ever be refused.
+// Feeds arbitrary bytes to font registration as a font file, looks every code and glyph
+// up in what a successful registration kept, then downloads the whole font and a range of
+// its codes into a memory stream. Any crash, out-of-bounds read or leaked block is a
+// fault: a hostile font must only ever be refused.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "truetype/registry.h"
 #include "truetype/tovanttlib.h"
 #include "truetype/vertical.h"
+#include "streamwriter/stream.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ void release(void* block) {
     std::free(block);
 }
 
+// Counts what a download writes; a job of the whole font is not kept.
+void countBytes(tovan::Stream* stream, void* user, const std::uint8_t*, std::int32_t count) {
+    *static_cast<std::int64_t*>(user) += count;
+    stream->fillCount = 0;
+}
+
+void download(std::uint8_t handle, std::uint16_t firstCode, std::uint16_t lastCode) {
+    std::int64_t written = 0;
+    tovan::Stream* stream = tovan::createStream(4096, countBytes, &written);
+    if (stream == nullptr) std::abort();
+    tovan::tovanttlib_DownloadFont(stream, handle, "Fuzz");
+    tovan::tovanttlib_DownloadCharacter(stream, handle, "Fuzz", firstCode, lastCode);
+    tovan::closeStream(stream);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 tovan::getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, glyph);
             }
         }
+        // The range comes from the input's last bytes, so that the fuzzer steers it too.
+        const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
+        const auto first = static_cast<std::uint16_t>(at(0) << 8 | at(1));
+        download(info.fontHandle, first, static_cast<std::uint16_t>(first + (at(2) << 4)));
+        static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
+        if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();

@@ -175,7 +175,7 @@ void writeDescribed(Stream* stream, const AttributeDescriptor& d) {
 
 }  // namespace
 
-void writeOperatorWithAttributes(Stream* stream, std::uint16_t code, ...) {
+void writeOperatorWithAttributes(Stream* stream, unsigned code, ...) {
     va_list descriptors;
     va_start(descriptors, code);
     while (const auto* d = va_arg(descriptors, const AttributeDescriptor*)) {
@@ -183,7 +183,8 @@ void writeOperatorWithAttributes(Stream* stream, std::uint16_t code, ...) {
         writeAttribute(stream, d->id);
     }
     va_end(descriptors);
-    writeOperator(stream, code);
+    // A code beyond 16 bits is as undefined as any code the table lacks.
+    writeOperator(stream, code <= UINT16_MAX ? static_cast<std::uint16_t>(code) : UINT16_MAX);
 }
 
 }  // namespace tovan

@@ -85,7 +85,8 @@ struct AttributeDescriptor {
 };
 
 // Writes each described value and its attribute token, then the operator token.
-// The descriptor pointers are ended by a null pointer.
-void writeOperatorWithAttributes(Stream* stream, std::uint16_t code, ...);
+// The descriptor pointers are ended by a null pointer. The code is taken as `unsigned`:
+// the last parameter before the variable list must not be one that is promoted.
+void writeOperatorWithAttributes(Stream* stream, unsigned code, ...);
 
 }  // namespace tovan

@@ -18,6 +18,9 @@ struct Attributed {
     std::uint8_t id;
     T value;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments themselves.
+template <class T>
+Attributed(std::uint8_t, T) -> Attributed<T>;
 
 template <class T>
 void writeAttributed(Stream* stream, Attributed<T> attribute) {

@@ -4,6 +4,7 @@
 // that write a registered font into a TOVAN stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "streamwriter/stream.h"
@@ -59,5 +60,13 @@ bool tovanttlib_DownloadCharacter(Stream* stream, std::uint8_t fontHandle, const
                                   std::uint16_t firstCode, std::uint16_t lastCode);
 // The header, its characters and every mapped code of the font, in one call.
 bool tovanttlib_DownloadFont(Stream* stream, std::uint8_t fontHandle, const char* fontName);
+
+// Bytes of the bit set of every 16-bit code.
+inline constexpr std::size_t codeBitSetBytes = 65536 / 8;
+
+// Fills `codeBits` (codeBitSetBytes bytes; bit c % 8 of byte c / 8 stands for code c)
+// with the codes the font maps to a glyph other than 0: exactly the codes a range
+// download sends a character for. A null `codeBits` fails with EInvalidWidthsPtr.
+bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits);
 
 }  // namespace tovan

@@ -227,5 +227,12 @@ TEST(WriteOperatorWithAttributes, AnUndefinedIdSilencesTheRestOfTheOperator) {
     EXPECT_TRUE(s.capture().pieces.empty());
 }
 
+TEST(WriteOperatorWithAttributes, ACodeBeyond16BitsIsUndefinedNotCutToItsLowBits) {
+    CapturedStream s;
+    writeOperatorWithAttributes(s, 0x100A0u, nullptr);
+    EXPECT_TRUE(s.written().empty());
+    EXPECT_EQ(s.get()->errorCode, EStreamUndefinedOperator);
+}
+
 }  // namespace
 }  // namespace tovan

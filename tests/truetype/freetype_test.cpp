@@ -1,22 +1,30 @@
-// A real font against FreeType: DejaVu Sans registers with mapping 590 and its header
+// Real fonts against FreeType: DejaVu Sans registers with mapping 590 and its header
 // values, and every code 0 to 0xFFFF maps to the glyph that FreeType's lookup in the
-// font's (3, 1) character map gives.
+// font's (3, 1) character map gives; the characters downloaded from DejaVu Sans and from
+// a font with vertical metrics and pairs carry the font's own outlines and metrics.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include FT_ADVANCES_H
 
 #include <fstream>
+#include <map>
 #include <iterator>
 
+#include <set>
+
 #include "truetype/cmap.h"
+#include "downloads.h"
 #include "libraryfixture.h"
 
 namespace tovan::testing {
 namespace {
 
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
 
 Bytes readFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
@@ -33,6 +41,15 @@ public:
         if (library_) FT_Done_FreeType(library_);
     }
     FT_Face get() const { return face_; }
+
+    // A table's bytes as FreeType loads them; empty when the font has none.
+    Bytes table(FT_ULong tag) const {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0) return {};
+        Bytes bytes(length);
+        FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length);
+        return bytes;
+    }
 
     bool selectCharmap(FT_UShort platform, FT_UShort encoding) {
         for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
@@ -76,15 +93,138 @@ TEST_F(RealFont, DejaVuSansMapsEveryCodeAsFreeTypeDoes) {
     EXPECT_EQ(record->vertSubst.pairs, nullptr);
     EXPECT_EQ(record->numOfLongVerMetrics, 0);
 
+    std::vector<std::uint8_t> mappedCodes(codeBitSetBytes);
+    ASSERT_TRUE(tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes.data()));
     int mapped = 0;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(face.get(), code));
         const std::uint16_t glyph =
             codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
         ASSERT_EQ(glyph, expected) << "code " << code;
+        ASSERT_EQ(testBit(mappedCodes, static_cast<std::uint16_t>(code)), expected != 0) << "code " << code;
         mapped += glyph != 0;
     }
     EXPECT_GT(mapped, 3000);
+}
+
+// The side bearing of a glyph in an hmtx or vmtx table with `longCount` long entries.
+std::int16_t bearingIn(const Bytes& table, std::uint16_t glyph, std::uint16_t longCount) {
+    const std::size_t at = glyph < longCount ? 4u * glyph + 2 : 4u * longCount + 2u * (glyph - longCount);
+    return static_cast<std::int16_t>(peek16(table.data(), at));
+}
+
+// Every character of a full-range download: its record carries the glyph's own outline
+// bytes from glyf, FreeType's unscaled advance, the side bearings of hmtx (and vmtx), and
+// every code FreeType maps gets exactly one character with FreeType's glyph.
+void checkDownloadAgainstFreeType(const char* path, bool vertical) {
+    MemoryFont font(readFile(path));
+    ASSERT_FALSE(font.bytes.empty()) << path;
+    FreeTypeFace face(path);
+    ASSERT_NE(face.get(), nullptr) << path;
+    FT_Face f = face.get();
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(f, FT_SFNT_HEAD));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+    const auto* vhea = static_cast<const TT_VertHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_VHEA));
+    ASSERT_EQ(vhea != nullptr, vertical) << path;
+    const Bytes glyf = face.table(TTAG_glyf), loca = face.table(TTAG_loca), hmtx = face.table(TTAG_hmtx),
+                vmtx = face.table(TTAG_vmtx);
+    const auto outlineOf = [&](std::uint16_t g) {
+        const std::size_t start = head->Index_To_Loc_Format == 0 ? 2u * peek16(loca.data(), 2u * g)
+                                                                 : std::size_t{peek16(loca.data(), 4u * g)} << 16 | peek16(loca.data(), 4u * g + 2);
+        const std::size_t end = head->Index_To_Loc_Format == 0 ? 2u * peek16(loca.data(), 2u * g + 2)
+                                                               : std::size_t{peek16(loca.data(), 4u * g + 4)} << 16 | peek16(loca.data(), 4u * g + 6);
+        return end > start ? Bytes(glyf.begin() + static_cast<std::ptrdiff_t>(start), glyf.begin() + static_cast<std::ptrdiff_t>(end))
+                           : Bytes{};
+    };
+
+    FontInfo info{};
+    ASSERT_TRUE(font.registerFont(info)) << path << " error " << tovanttlib_GetLastError();
+    const FontRecord* record = findFontRecord(info.fontHandle);
+    ASSERT_EQ(record->vertSubst.pairs != nullptr, vertical) << path;
+    CapturedStream s;
+    ASSERT_TRUE(tovanttlib_DownloadHeader(s, info.fontHandle, "Real"));
+    ASSERT_TRUE(tovanttlib_DownloadCharacter(s, info.fontHandle, "Real", 0, 0xFFFF)) << tovanttlib_GetLastError();
+    EXPECT_EQ(s.get()->errorCode, EStreamNoError);
+
+    std::map<std::uint16_t, std::uint16_t> glyphByCode;
+    std::set<std::uint16_t> glyphsSent;
+    for (const SentCharacter& c : charactersIn(s.written())) {
+        const std::size_t headerBytes = vertical ? 12 : 10;
+        ASSERT_GE(c.record.size(), headerBytes);
+        ASSERT_EQ(c.record[1], vertical ? 2 : 1);
+        const Bytes outline(c.record.begin() + static_cast<std::ptrdiff_t>(headerBytes), c.record.end());
+        ASSERT_EQ(outline, outlineOf(c.glyph)) << path << " glyph " << c.glyph;
+        FT_Fixed advance = 0;
+        ASSERT_EQ(FT_Get_Advance(f, c.glyph, FT_LOAD_NO_SCALE, &advance), 0);
+        EXPECT_EQ(peek16(c.record.data(), 6), advance) << path << " glyph " << c.glyph;
+        EXPECT_EQ(static_cast<std::int16_t>(peek16(c.record.data(), 4)),
+                  bearingIn(hmtx, c.glyph, hhea->number_Of_HMetrics)) << path << " glyph " << c.glyph;
+        if (vertical) {
+            EXPECT_EQ(static_cast<std::int16_t>(peek16(c.record.data(), 8)), bearingIn(vmtx, c.glyph, vhea->number_Of_VMetrics))
+                << path << " glyph " << c.glyph;
+        }
+        glyphsSent.insert(c.glyph);
+        if (c.code != 0xFFFF) {
+            EXPECT_TRUE(glyphByCode.emplace(c.code, c.glyph).second) << "code " << c.code << " twice";
+        }
+    }
+    for (std::uint32_t code = 0; code < 0xFFFF; ++code) {
+        const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(f, code));
+        const auto it = glyphByCode.find(static_cast<std::uint16_t>(code));
+        ASSERT_EQ(it == glyphByCode.end() ? 0 : it->second, expected) << path << " code " << code;
+        // A mapped glyph's vertical form went along with it.
+        if (vertical && expected != 0) {
+            const std::uint16_t substitute =
+                getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, expected);
+            EXPECT_TRUE(glyphsSent.count(substitute)) << path << " code " << code;
+        }
+    }
+    EXPECT_GT(glyphByCode.size(), 3000u);
+}
+
+TEST_F(RealFont, DejaVuSansCharactersCarryTheFontsOutlinesAndMetrics) {
+    checkDownloadAgainstFreeType(dejaVuSans, false);
+}
+
+TEST_F(RealFont, VerticalFontCharactersAreClassTwoWithTheFontsVerticalBearings) {
+    checkDownloadAgainstFreeType(gbsn00lp, true);
+}
+
+// The vertical pairs of the header are the mort table's own, closed by FF FF FF FF.
+TEST_F(RealFont, VerticalFontHeaderCarriesItsPairs) {
+    MemoryFont font(readFile(gbsn00lp));
+    const std::uint8_t handle = registered(font);
+    FreeTypeFace face(gbsn00lp);
+    const Bytes mort = face.table(FT_MAKE_TAG('m', 'o', 'r', 't'));
+    ASSERT_GT(mort.size(), 76u);
+    const std::size_t pairBytes = 4u * peek16(mort.data(), 68);
+    CapturedStream s;
+    ASSERT_TRUE(tovanttlib_DownloadHeader(s, handle, "V"));
+    std::vector<Bytes> pieces;
+    for (const ReadOperator& op : readTokens(s.written()).operators) {
+        if (op.code == 0x50) pieces.push_back(op.data);
+    }
+    Bytes expected(mort.begin() + 76, mort.begin() + 76 + static_cast<std::ptrdiff_t>(pairBytes));
+    expected.insert(expected.end(), 4, 0xFF);
+    const auto vt = std::find(pieces.begin(), pieces.end(),
+                              Bytes{'V', 'T', static_cast<std::uint8_t>(expected.size() >> 24), static_cast<std::uint8_t>(expected.size() >> 16),
+                                    static_cast<std::uint8_t>(expected.size() >> 8), static_cast<std::uint8_t>(expected.size())});
+    ASSERT_NE(vt, pieces.end());
+    EXPECT_EQ(*(vt + 1), expected);
+}
+
+// The whole-font walk over the segments and the range download's code-by-code lookup
+// send the same characters in the same order.
+TEST_F(RealFont, WholeFontEqualsHeaderAndFullRange) {
+    MemoryFont font(readFile(dejaVuSans));
+    const std::uint8_t handle = registered(font);
+    CapturedStream whole;
+    ASSERT_TRUE(tovanttlib_DownloadFont(whole, handle, "D"));
+    clearBits(findFontRecord(handle)->glyphsSent, findFontRecord(handle)->lastGlyph);
+    CapturedStream parts;
+    ASSERT_TRUE(tovanttlib_DownloadHeader(parts, handle, "D"));
+    ASSERT_TRUE(tovanttlib_DownloadCharacter(parts, handle, "D", 0, 0xFFFF));
+    EXPECT_EQ(whole.written(), parts.written()) << firstDifference(whole.written(), parts.written());
 }
 
 }  // namespace
