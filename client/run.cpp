@@ -1,24 +1,25 @@
-// The run sequence of the chart tool: options, files, stream, job envelope, session and
-// charts, closing escape, then every resource released in order and the closing line.
+// The run sequence of the chart tool: options, files, TrueType library, stream, job
+// envelope, session, downloaded font, charts, closing escape, then every resource released
+// in order and the closing line.
 #include "client/run.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "client/chart.h"
+#include "client/fontfile.h"
 #include "client/options.h"
+#include "client/truetypefont.h"
 
 namespace tovan {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::uint8_t jobLanguageEscape[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'};
 constexpr std::string_view languageSwitch = "@QEM ENTER LANGUAGE=TOVAN\n";
@@ -52,15 +53,70 @@ void writeJobOpening(Stream* stream) {
 void writeJobClosing(Stream* stream) { writeBytes(stream, jobLanguageEscape); }
 
 // Hands out what is still buffered, then releases the stream.
-void finishStream(Stream* stream) {
-    stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
-    closeStream(stream);
+struct StreamFinisher {
+    void operator()(Stream* stream) const {
+        stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
+        closeStream(stream);
+    }
+};
+using JobStream = std::unique_ptr<Stream, StreamFinisher>;
+
+// The TrueType file, opened before the output so that a missing font leaves no output behind.
+bool openFontFile(const Options& options, std::optional<FontFile>& font) {
+    std::FILE* file = std::fopen(options.trueTypeName, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
+        return false;
+    }
+    font.emplace(file);
+    // Creating the output would truncate the font it is about to read.
+    if (sameFile(file, options.outputName)) {
+        std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
+                     options.trueTypeName);
+        return false;
+    }
+    return true;
 }
 
-// Closes the output file; false when any byte of the job failed to reach it.
-bool closeOutput(File output) {
-    const bool writeFailed = std::ferror(output.get()) != 0;
-    return std::fclose(output.release()) == 0 && !writeFailed;
+// The output file, with a buffer of its own: the stream hands over at most 4 KB at a time,
+// a few bytes after most operators, and the buffer gathers them into large writes.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool create(const char* name) {
+        file_ = std::fopen(name, "wb");
+        if (file_ == nullptr) return false;
+        // Without the memory for it, the file keeps its own smaller buffer.
+        buffer_.reset(new (std::nothrow) char[bufferBytes]);
+        if (buffer_) std::setvbuf(file_, buffer_.get(), _IOFBF, bufferBytes);
+        return true;
+    }
+    std::FILE* get() const { return file_; }
+
+    // Closes the file; false when any byte of the job failed to reach it.
+    bool close() {
+        const bool writeFailed = std::ferror(file_) != 0;
+        return std::fclose(std::exchange(file_, nullptr)) == 0 && !writeFailed;
+    }
+
+private:
+    static constexpr std::size_t bufferBytes = 256 * 1024;
+    std::unique_ptr<char[]> buffer_;  // outlives the file, which is closed first
+    std::FILE* file_ = nullptr;
+};
+
+bool createOutput(const Options& options, OutputFile& output) {
+    if (!output.create(options.outputName)) {
+        std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,45 +130,41 @@ int runChartTool(int argc, char** argv) {
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
 
-    File font;
-    if (options.trueTypeName != nullptr) {
-        font.reset(std::fopen(options.trueTypeName, "rb"));
-        if (!font) {
-            std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
-            return 1;
-        }
-        // Creating the output would truncate the font it is about to read.
-        if (sameFile(font.get(), options.outputName)) {
-            std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
-                         options.trueTypeName);
-            return 1;
-        }
-    }
+    // A failed step returns at once, and what the run holds is released in reverse order of
+    // these lines: the TrueType library, the font file, the stream with its pending bytes
+    // flushed, then the output file. A complete run releases them itself, in the order of the job.
+    OutputFile output;
+    JobStream stream;
+    std::optional<FontFile> font;
+    TrueTypeLibrary trueType;
+    FontInfo fontInfo{};
 
-    File output(std::fopen(options.outputName, "wb"));
-    if (!output) {
-        std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
-        return 1;
-    }
+    if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
+    if (!createOutput(options, output)) return 1;
+    if (font && !registerTrueTypeFont(trueType, *font, options, fontInfo)) return 1;
 
-    Stream* stream = createStream(4096, &writeToFile, output.get());
-    if (stream == nullptr) {
+    stream.reset(createStream(4096, &writeToFile, output.get()));
+    if (!stream) {
         std::fprintf(stderr, "Error: Stream not initialized.\n");
+        // Also without a TrueType file: the library then only notes that it was not set up.
+        trueType.terminate();
         return 1;
     }
 
-    writeJobOpening(stream);
-    beginChartSession(stream);
-    drawCharts(stream, options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
+    writeJobOpening(stream.get());
+    beginChartSession(stream.get());
+    if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
+    drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
                options.verticalSubstitution, options.verticalRotation);
-    endChartSession(stream);
-    writeJobClosing(stream);
-    finishStream(stream);
+    endChartSession(stream.get());
+    writeJobClosing(stream.get());
 
-    if (!closeOutput(std::move(output))) {
+    stream.reset();  // flushes what is still buffered, then closes the stream
+    if (!output.close()) {
         std::fprintf(stderr, "client: Unable to write %s\n", options.outputName);
         return 1;
     }
+    if (font) trueType.terminate();
     font.reset();
     std::printf("\nDONE\n\n");
     return 0;

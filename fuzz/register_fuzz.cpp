@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to font registration as a font file, looks every code and glyph
 // up in what a successful registration kept, then downloads the whole font and a range of
-// its codes into a memory stream. Any crash, out-of-bounds read or leaked block is a
-// fault: a hostile font must only ever be refused.
+// its codes into a memory stream and asks for the widths of that range. Any crash,
+// out-of-bounds read, undefined behaviour or leaked block is a fault: a hostile font must
+// only ever be refused.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The range comes from the input's last bytes, so that the fuzzer steers it too.
         const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
         const auto first = static_cast<std::uint16_t>(at(0) << 8 | at(1));
-        download(info.fontHandle, first, static_cast<std::uint16_t>(first + (at(2) << 4)));
+        const auto last = static_cast<std::uint16_t>(first + (at(2) << 4));
+        download(info.fontHandle, first, last);
+        // The widths of the same range, at any size the input's bytes spell (not a number
+        // and the infinities among them), across or down, with or without vertical forms.
+        const std::uint32_t sizeBits = std::uint32_t{at(3)} << 24 | at(4) << 16 | at(5) << 8 | at(6);
+        float fontSize = 0;
+        std::memcpy(&fontSize, &sizeBits, sizeof fontSize);
+        static std::uint16_t widths[0x10000];
+        tovan::tovanttlib_GetWidths(info.fontHandle, fontSize, at(7) & 1, at(7) & 2, first, last, widths);
+        static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
+        if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();

@@ -57,7 +57,7 @@ struct HeaderTable {
     std::string_view name() const { return {tag.data(), tag.size()}; }
 };
 
-struct CodeRange {
+struct HeaderCodeRange {
     std::uint16_t first = 0;
     std::uint16_t last = 0;
 };
@@ -97,7 +97,7 @@ struct FontHeader {
     std::uint16_t rangeShift = 0;
     std::vector<HeaderTable> tables;
     std::vector<std::uint16_t> gcWords;         // "GC"
-    std::vector<CodeRange> horizontalRanges;    // "VE": codes kept horizontal in vertical writing
+    std::vector<HeaderCodeRange> horizontalRanges;    // "VE": codes kept horizontal in vertical writing
     std::int16_t typoDescender = 0;             // "VR"
     bool hasVerticalPairs = false;              // "VT" present
     std::vector<GlyphPair> verticalPairs;       // "VT", without the closing FF FF FF FF

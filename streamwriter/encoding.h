@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "streamwriter/stream.h"
@@ -55,8 +56,22 @@ void placeUnit(Stream* stream, T value) {
 template <ByteOrder order, class Wire = void, class T>
 void placeUnits(Stream* stream, const T* values, std::uint32_t count) {
     using Out = std::conditional_t<std::is_void_v<Wire>, T, Wire>;
-    for (std::uint32_t i = 0; i < count && stream->errorCode == EStreamNoError; ++i) {
-        placeUnit<order>(stream, static_cast<Out>(values[i]));
+    if constexpr (std::is_same_v<T, std::uint8_t> && std::is_same_v<Out, std::uint8_t>) {
+        // Bytes go in as runs that fill the buffer: the same flushes as one byte at a time.
+        while (count > 0 && makeRoom(stream, 1)) {
+            const auto run = static_cast<std::uint32_t>(stream->bufferSize - stream->fillCount) < count
+                                 ? static_cast<std::uint32_t>(stream->bufferSize - stream->fillCount)
+                                 : count;
+            std::memcpy(stream->buffer + stream->fillCount, values, run);
+            stream->fillCount += static_cast<std::int32_t>(run);
+            stream->totalBytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(stream->totalBytes) + run);
+            values += run;
+            count -= run;
+        }
+    } else {
+        for (std::uint32_t i = 0; i < count && stream->errorCode == EStreamNoError; ++i) {
+            placeUnit<order>(stream, static_cast<Out>(values[i]));
+        }
     }
 }
 

@@ -111,7 +111,7 @@ std::string describePart(const FontHeader& h, const HeaderPart& p, bool full) {
                 for (const std::uint16_t w : h.gcWords) out += printf1(" %04X", w);
             } else if (name == "VE") {
                 out += " " + std::to_string(h.horizontalRanges.size()) + " horizontal ranges";
-                for (const CodeRange& r : h.horizontalRanges) out += printf1(" %04X-%04X", r.first, r.last);
+                for (const HeaderCodeRange& r : h.horizontalRanges) out += printf1(" %04X-%04X", r.first, r.last);
             } else if (name == "VR") {
                 out += " typo descender " + std::to_string(h.typoDescender);
             }

@@ -164,6 +164,17 @@ bool getGlyphMetrics(SeekCallback seekCallback, ReadCallback readCallback, void*
     return true;
 }
 
+bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t& form) {
+    if (record.vertSubst.pairs == nullptr) {
+        form = glyph;
+        return true;
+    }
+    const std::uint16_t substitute = getVerticalGlyph(record.vertSubst.pairCount, record.vertSubst.pairs, glyph);
+    if (substitute > record.lastGlyph) return fail(EInvalidFont);
+    form = substitute;
+    return true;
+}
+
 bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth) {
     if (depth > std::min(record.maxComponentDepth, componentNestingLimit)) return fail(EInvalidFont);
     setBit(glyphBits(record), glyph);
@@ -184,13 +195,12 @@ bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint
     writeRawBytes(stream, bytes.get(), length);
     if (!sendComponents(stream, record, {bytes.get(), length}, depth)) return false;
 
-    if (record.vertSubst.pairs != nullptr && depth == 0) {
-        const std::uint16_t substitute = getVerticalGlyph(record.vertSubst.pairCount, record.vertSubst.pairs, glyph);
-        if (substitute != glyph) {
-            if (substitute > record.lastGlyph) return fail(EInvalidFont);
-            if (!testBit(glyphBits(record), substitute) && !sendGlyph(stream, record, glyphOnlyCode, substitute, 0)) {
-                return false;
-            }
+    if (depth == 0) {
+        std::uint16_t substitute = glyph;
+        if (!verticalFormOf(record, glyph, substitute)) return false;
+        if (substitute != glyph && !testBit(glyphBits(record), substitute) &&
+            !sendGlyph(stream, record, glyphOnlyCode, substitute, 0)) {
+            return false;
         }
     }
     return true;

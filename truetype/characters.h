@@ -23,6 +23,10 @@ bool getGlyphMetrics(SeekCallback seekCallback, ReadCallback readCallback, void*
                      std::uint16_t numberOfLongMetrics, std::uint32_t tableOffset, std::uint16_t& advance,
                      std::int16_t& sideBearing);
 
+// The vertical form of `glyph` from the font's pairs, or `glyph` itself when it has none;
+// false, with EInvalidFont, when the pairs name a glyph beyond the font's last one.
+bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t& form);
+
 // Sends `glyph` under `code`, then (depth first) its components not sent before and, at
 // depth 0, its vertical substitute. The caller opens and closes the run of characters.
 bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth);

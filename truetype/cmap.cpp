@@ -134,6 +134,16 @@ std::uint16_t segmentGlyph(std::span<const std::uint8_t> subtable, const CmapSeg
     return glyph <= lastGlyph ? glyph : 0;
 }
 
+bool segmentsAscending(std::span<const std::uint8_t> subtable) {
+    std::uint32_t nextFree = 0;  // the lowest code a further segment may start at
+    for (std::size_t i = 0; i < segmentCount(subtable); ++i) {
+        const auto segment = readSegment(subtable, i);
+        if (!segment || segment->startCode < nextFree || segment->endCode < segment->startCode) return false;
+        nextFree = std::uint32_t{segment->endCode} + 1;
+    }
+    return true;
+}
+
 std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
     std::uint16_t result = 0;
     for (std::size_t i = 0; i < segmentCount(subtable); ++i) {

@@ -63,8 +63,45 @@ std::optional<CmapSegment> readSegment(std::span<const std::uint8_t> subtable, s
 std::uint16_t segmentGlyph(std::span<const std::uint8_t> subtable, const CmapSegment& segment, std::uint16_t code,
                            std::uint16_t lastGlyph);
 
+// True when the segments run in ascending order without overlapping: each starts after
+// the one before ends. A well-formed subtable always does.
+bool segmentsAscending(std::span<const std::uint8_t> subtable);
+
+// Calls `visit(code, glyph)` for every code from `first` to `last`, in ascending order,
+// that maps to a glyph other than 0, with the glyph codeToGlyph gives; stops when a visit
+// returns false and gives that result. Ascending segments are swept once; any other
+// subtable is looked up code by code.
+template <class Visit>
+bool forEachMappedCode(std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph, std::uint16_t first,
+                       std::uint16_t last, Visit visit);
+
 // The glyph of `code`, or 0 when it has none, when it is above `lastGlyph` or when the
 // subtable points outside the copy.
 std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph);
+
+template <class Visit>
+bool forEachMappedCode(std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph, std::uint16_t first,
+                       std::uint16_t last, Visit visit) {
+    if (!segmentsAscending(subtable)) {
+        for (std::uint32_t code = first; code <= last; ++code) {
+            const auto code16 = static_cast<std::uint16_t>(code);
+            const std::uint16_t glyph = codeToGlyph(code16, subtable, lastGlyph);
+            if (glyph != 0 && !visit(code16, glyph)) return false;
+        }
+        return true;
+    }
+    // Each code lies in at most one segment, and a code in none maps to 0.
+    for (std::size_t i = 0; i < segmentCount(subtable); ++i) {
+        const auto segment = readSegment(subtable, i);
+        if (!segment || segment->startCode > last) break;
+        const std::uint32_t from = segment->startCode > first ? segment->startCode : first;
+        for (std::uint32_t code = from; code <= segment->endCode && code <= last; ++code) {
+            const auto code16 = static_cast<std::uint16_t>(code);
+            const std::uint16_t glyph = segmentGlyph(subtable, *segment, code16, lastGlyph);
+            if (glyph != 0 && !visit(code16, glyph)) return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace tovan

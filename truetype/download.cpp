@@ -44,15 +44,14 @@ bool tovanttlib_DownloadCharacter(Stream* stream, std::uint8_t fontHandle, const
     FontRecord* record = findFontRecord(fontHandle);
     if (!record) return false;
     bool runOpen = false;
-    for (std::uint32_t code = firstCode; code <= lastCode; ++code) {
-        const auto code16 = static_cast<std::uint16_t>(code);
-        const std::uint16_t glyph = codeToGlyph(code16, subtableOf(record->cmapInfo), record->lastGlyph);
-        // An unmapped code gets no character.
-        if (glyph == 0) continue;
-        if (!runOpen) beginCharacterRun(stream, fontName);
-        runOpen = true;
-        if (!sendGlyph(stream, *record, code16, glyph, 0)) return false;
-    }
+    // An unmapped code gets no character; the run opens before the first that does.
+    const bool sent = forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, firstCode, lastCode,
+                                        [&](std::uint16_t code, std::uint16_t glyph) {
+                                            if (!runOpen) beginCharacterRun(stream, fontName);
+                                            runOpen = true;
+                                            return sendGlyph(stream, *record, code, glyph, 0);
+                                        });
+    if (!sent) return false;
     if (runOpen) endCharacters(stream);
     return true;
 }

@@ -1,9 +1,11 @@
 // The TrueType download library's public interface: the caller's memory and font-file
 // callbacks, the result of a registration, the error codes, the calls that set the
-// library up, register and remove fonts and report the last failure, and the downloads
-// that write a registered font into a TOVAN stream.
+// library up, register and remove fonts and report the last failure, the downloads that
+// write a registered font into a TOVAN stream, the set of codes a font maps, and the
+// width query.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "streamwriter/stream.h"
@@ -59,5 +61,24 @@ bool tovanttlib_DownloadCharacter(Stream* stream, std::uint8_t fontHandle, const
                                   std::uint16_t firstCode, std::uint16_t lastCode);
 // The header, its characters and every mapped code of the font, in one call.
 bool tovanttlib_DownloadFont(Stream* stream, std::uint8_t fontHandle, const char* fontName);
+
+// Bytes of the bit set of every 16-bit code.
+inline constexpr std::size_t codeBitSetBytes = 65536 / 8;
+
+// Fills `codeBits` (codeBitSetBytes bytes; bit c % 8 of byte c / 8 stands for code c)
+// with the codes the font maps to a glyph other than 0: exactly the codes a range
+// download sends a character for. A null `codeBits` fails with EInvalidWidthsPtr.
+bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits);
+
+// The width of each code from `firstCode` to `lastCode` (inclusive) into `widths`, one
+// entry per code: the advance of the code's glyph times the integer part of `size`,
+// divided by the font's units per em. With `vertical` non-zero, the codes that the font's
+// mapping sets upright take their advance height, when the font has vertical metrics; with
+// `substitute` non-zero, each glyph's vertical form is measured in its place. A size below
+// 1 or not a number gives widths of 0. A size of 2^31 or more, and a font of 0 units per
+// em, are refused with EInvalidFont before any entry is written; a failed read of the
+// metrics leaves the entries from the failing code on as they were.
+bool tovanttlib_GetWidths(std::uint8_t fontHandle, float size, std::uint8_t vertical, std::uint8_t substitute,
+                          std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t* widths);
 
 }  // namespace tovan

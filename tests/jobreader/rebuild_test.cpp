@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontjob.h"
+#include "freetype_glyphs.h"
 #include "jobreader/jobreader.h"
 #include "support/reemit.h"
 

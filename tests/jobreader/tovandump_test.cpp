@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dumpruns.h"
 #include "fontjob.h"
 #include "jobreader/jobreader.h"
 #include "support/reemit.h"
@@ -16,46 +17,6 @@
 
 namespace tovan::testing {
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A chart job written by the tool itself.
-std::string chartJob(const ScratchDir& dir, std::vector<std::string> args) {
-    const std::string path = dir.file("chart.job");
-    args.insert(args.begin(), {"-o", path});
-    const ToolRun run = runTool(args);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return path;
-}
-
-// A job holding a session with the outline font downloaded under "Sample" (codes 0x20-0x43).
-Bytes fontJob(const Bytes& source) {
-    MemoryFont font(source);
-    TrueTypeSession library;
-    const Bytes download = library.download(font, "Sample", 0x20, 0x43);
-    CapturedStream s;
-    const auto raw = [&](std::string_view text) {
-        writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    };
-    raw(jobEscape);
-    raw(languageSwitchLine);
-    writeStreamHeader(s, 2, 0, nullptr, 0);
-    beginSession_8F(s, 600, 600, 0, 3);
-    writeRawBytes(s, download.data(), static_cast<std::uint32_t>(download.size()));
-    endSession(s);
-    raw(jobEscape);
-    return s.written();
-}
 
 TEST(ChartJobs, EveryKindOfChartJobReadsBackAndWritesTheSameBytesAgain) {
     const std::vector<std::string> cases[] = {
@@ -181,50 +142,6 @@ TEST(Tovandump, ReadsStandardInputAsItReadsAFile) {
     const ToolRun fromInput = runDump({"-"}, job);
     EXPECT_EQ(fromInput.status, 0);
     EXPECT_EQ(fromInput.out, fromFile.out);
-}
-
-TEST(Tovandump, DecodesFontHeaderPiecesAndCharacterRecordsAndWritesTheRebuiltFont) {
-    ScratchDir dir;
-    const Bytes source = outlineFont(false).build();
-    const std::string job = dir.file("font.job");
-    writeFile(job, fontJob(source));
-
-    const ToolRun listing = runDump({job});
-    EXPECT_EQ(listing.status, 0) << listing.out;
-    for (const char* expected : {
-             "0x4f beginFontHeader  0xa8 fontName=UByteArray[6] \"Sample\"  0xa9=UByte 0\n",
-             "0x50 writeFontHeaderData  0xa7 headerDataLength=UInt16 8  data 8 bytes: descriptor: mapping 590, 5 codes\n",
-             "data 6 bytes: segment GT, 192 bytes\n",
-             "data 12 bytes: GT offset table: 5 tables, searchRange 64, entrySelector 2, rangeShift 16\n",
-             "data 80 bytes: GT directory: 'cvt ' 92+8 'gdir' 0+0 'head' 100+56 'maxp' 156+32 'prep' 188+4\n",
-             "data 54 bytes: table 'head' bytes 0-53 of 56\n",
-             "data 2 bytes: table 'head' bytes 54-55 of 56\n",
-             "data 12 bytes: segment GC: 0000 FFFF 0000\n",
-             "data 28 bytes: segment VE: 5 horizontal ranges 0000-2FFF FB00-FE2F FE50-FEFF FF60-FFDF FFE7-FFFE\n",
-             "data 10 bytes: segment VR: typo descender -410\n",
-             "data 6 bytes: terminating segment\n",
-             "0x53 writeCharacterData  0xa2 characterCode=UInt16 65  0xa3 recordLength=UInt32 44  data 44 bytes: "
-             "code 0x0041, class 1, glyph 1, lsb 11, advance 1001, outline 34 bytes: 1 contours, 4 points\n",
-             "code 0x0043, class 1, glyph 3, lsb 13, advance 1003, outline 26 bytes: composite of 1 2\n",
-             "code 0x0020, class 1, glyph 4, lsb 14, advance 1004, no outline\n",
-         }) {
-        EXPECT_NE(listing.out.find(expected), std::string::npos) << expected << "\nin\n" << listing.out;
-    }
-
-    const ToolRun summary = runDump({"--summary", job});
-    EXPECT_EQ(summary.status, 0);
-    EXPECT_NE(summary.out.find("fonts: 1\n  \"Sample\": mapping 590, 5 codes, 4 characters, 5 glyphs, "),
-              std::string::npos)
-        << summary.out;
-
-    const std::string fonts = dir.file("fonts");
-    const ToolRun written = runDump({"--fonts", fonts, job});
-    EXPECT_EQ(written.status, 0) << written.out << written.err;
-    EXPECT_EQ(written.out.substr(0, 6), "wrote ");
-    const Bytes rebuilt = fileBytes(fonts + "/Sample.ttf");
-    ASSERT_FALSE(rebuilt.empty());
-    const FontCollector collected = collectFonts(fileBytes(job), ReadMode::job);
-    expectSameGlyphs(source, rebuilt, collected.fonts().at(0));
 }
 
 TEST(Tovandump, ABrokenFontHeaderIsShownAtItsByteAndNoFontIsWritten) {

@@ -51,6 +51,21 @@ TEST(BufferRule, ASingleByteIntoAFullBufferFlushesTheWholeBufferFirst) {
     EXPECT_EQ(s.get()->fillCount, 1);
 }
 
+TEST(BufferRule, ALongRunOfBytesIsCutExactlyWhereSingleBytesWouldBe) {
+    Bytes run(13);
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint8_t>(0x10 + i);
+    CapturedStream bulk(5), single(5);
+    for (CapturedStream* s : {&bulk, &single}) writeRawBytes(*s, bytesOf({1, 2}).data(), 2);
+    writeRawBytes(bulk, run.data(), static_cast<std::uint32_t>(run.size()));
+    for (const std::uint8_t byte : run) writeRawByte(single, byte);
+    EXPECT_EQ(bulk.capture().pieces, single.capture().pieces);
+    ASSERT_EQ(bulk.capture().pieces.size(), 2u);
+    EXPECT_EQ(bulk.capture().pieces[0], bytesOf({1, 2, 0x10, 0x11, 0x12}));
+    EXPECT_EQ(bulk.written(), single.written());
+    EXPECT_EQ(bulk.get()->fillCount, 5);
+    EXPECT_EQ(bulk.get()->totalBytes, 15);
+}
+
 TEST(BufferRule, ASixteenBitUnitIsNeverSplitAcrossFlushes) {
     CapturedStream s(5);
     writeRawBytes(s, bytesOf({1, 2, 3, 4}).data(), 4);

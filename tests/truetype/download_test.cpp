@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "truetype/cmap.h"
 #include "downloads.h"
 #include "libraryfixture.h"
 
@@ -153,6 +154,78 @@ TEST_F(Ranges, GlyphIdsOutsideTheCharacterMapCountAsUnmapped) {
     CapturedStream range;
     ASSERT_TRUE(tovanttlib_DownloadCharacter(range, handle, "W", 0x41, 0x43));
     EXPECT_EQ(codesAndGlyphs(range.written()), (Sent{{0x41, 2}}));
+}
+
+// Segments out of order or overlapping: each code gets what the lookup of that one code
+// gives, in the range download as in the bit set of mapped codes.
+TEST_F(Ranges, UnorderedSegmentsFollowTheLookupOfEachCode) {
+    const Bytes subtables[] = {
+        format4({{0x50, 0x52, delta(0x50, 1), 0}, {0x41, 0x43, delta(0x41, 2), 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+        format4({{0x41, 0x48, delta(0x41, 1), 0}, {0x44, 0x45, delta(0x44, 3), 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+    };
+    for (const Bytes& subtable : subtables) {
+        MemoryFont font(rangeFont(subtable));
+        const std::uint8_t handle = registered(font);
+        const FontRecord* record = recordOf(handle);
+        ASSERT_FALSE(segmentsAscending(subtableOf(record->cmapInfo)));
+        Sent expected;
+        std::vector<std::uint8_t> expectedBits(codeBitSetBytes, 0);
+        for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const std::uint16_t glyph =
+                codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
+            if (glyph == 0) continue;
+            expected.emplace_back(static_cast<std::uint16_t>(code), glyph);
+            expectedBits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));
+        }
+        ASSERT_FALSE(expected.empty());
+        CapturedStream s;
+        ASSERT_TRUE(tovanttlib_DownloadCharacter(s, handle, "U", 0, 0xFFFF));
+        Sent byCode;
+        for (const CodeGlyph& sent : codesAndGlyphs(s.written())) {
+            if (sent.first != 0xFFFF) byCode.push_back(sent);
+        }
+        EXPECT_EQ(byCode, expected);
+        std::vector<std::uint8_t> bits(codeBitSetBytes);
+        ASSERT_TRUE(tovanttlib_GetMappedCodes(handle, bits.data()));
+        EXPECT_EQ(bits, expectedBits);
+        ASSERT_TRUE(tovanttlib_RemoveFont(handle));
+    }
+}
+
+using Coverage = LibraryTest;
+
+TEST_F(Coverage, MappedCodesAreExactlyTheCodesARangeDownloadSends) {
+    // 0x30 maps above the last glyph, 'a' to 0 through its glyph id, 0xFFFF to 0 through its delta.
+    const Bytes subtable = format4({{0x30, 0x30, delta(0x30, 9), 0}, {0x41, 0x42, delta(0x41, 1), 0},
+                                    {0x61, 0x62, 0, 4}, {0xFFFF, 0xFFFF, 1, 0}},
+                                   {0, 3});
+    MemoryFont font(rangeFont(subtable));
+    const std::uint8_t handle = registered(font);
+    std::vector<std::uint8_t> bits(codeBitSetBytes, 0xEE);
+    ASSERT_TRUE(tovanttlib_GetMappedCodes(handle, bits.data()));
+    std::vector<std::uint16_t> mapped;
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        if (bits[code / 8] & (1u << (code % 8))) mapped.push_back(static_cast<std::uint16_t>(code));
+    }
+    EXPECT_EQ(mapped, (std::vector<std::uint16_t>{0x41, 0x42, 0x62}));
+    CapturedStream s;
+    ASSERT_TRUE(tovanttlib_DownloadCharacter(s, handle, "C", 0, 0xFFFF));
+    std::vector<std::uint16_t> sent;
+    for (const auto& [code, glyph] : codesAndGlyphs(s.written())) {
+        if (code != 0xFFFF) sent.push_back(code);
+    }
+    EXPECT_EQ(sent, mapped);
+}
+
+TEST_F(Coverage, NullBitSetAndUnknownHandleAreRefused) {
+    MemoryFont font(rangeFont(rangeSubtable()));
+    const std::uint8_t handle = registered(font);
+    EXPECT_FALSE(tovanttlib_GetMappedCodes(handle, nullptr));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidWidthsPtr);
+    std::vector<std::uint8_t> bits(codeBitSetBytes, 0xEE);
+    EXPECT_FALSE(tovanttlib_GetMappedCodes(static_cast<std::uint8_t>(handle + 1), bits.data()));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFontHandle);
+    EXPECT_EQ(bits, std::vector<std::uint8_t>(codeBitSetBytes, 0xEE));
 }
 
 // A font with every kind of character and an optional table of each kind, for the faults.

@@ -1,7 +1,8 @@
 // Real fonts against FreeType: DejaVu Sans registers with mapping 590 and its header
 // values, and every code 0 to 0xFFFF maps to the glyph that FreeType's lookup in the
 // font's (3, 1) character map gives; the characters downloaded from DejaVu Sans and from
-// a font with vertical metrics and pairs carry the font's own outlines and metrics.
+// a font with vertical metrics and pairs carry the font's own outlines and metrics; and
+// the width query answers with FreeType's advances for every code of both fonts.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -15,8 +16,10 @@
 #include <iterator>
 
 #include <set>
+#include <vector>
 
 #include "truetype/cmap.h"
+#include "truetype/horizontal.h"
 #include "downloads.h"
 #include "libraryfixture.h"
 
@@ -93,12 +96,15 @@ TEST_F(RealFont, DejaVuSansMapsEveryCodeAsFreeTypeDoes) {
     EXPECT_EQ(record->vertSubst.pairs, nullptr);
     EXPECT_EQ(record->numOfLongVerMetrics, 0);
 
+    std::vector<std::uint8_t> mappedCodes(codeBitSetBytes);
+    ASSERT_TRUE(tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes.data()));
     int mapped = 0;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(face.get(), code));
         const std::uint16_t glyph =
             codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
         ASSERT_EQ(glyph, expected) << "code " << code;
+        ASSERT_EQ(testBit(mappedCodes, static_cast<std::uint16_t>(code)), expected != 0) << "code " << code;
         mapped += glyph != 0;
     }
     EXPECT_GT(mapped, 3000);
@@ -222,6 +228,51 @@ TEST_F(RealFont, WholeFontEqualsHeaderAndFullRange) {
     ASSERT_TRUE(tovanttlib_DownloadHeader(parts, handle, "D"));
     ASSERT_TRUE(tovanttlib_DownloadCharacter(parts, handle, "D", 0, 0xFFFF));
     EXPECT_EQ(whole.written(), parts.written()) << firstDifference(whole.written(), parts.written());
+}
+
+// Every code's width at a size of one em is its glyph's unscaled advance as FreeType reads
+// it; with the vertical flag, in a font with vertical metrics, the codes that the mapping
+// sets upright take FreeType's vertical advance instead.
+void checkWidthsAgainstFreeType(const char* path) {
+    MemoryFont font(readFile(path));
+    ASSERT_FALSE(font.bytes.empty()) << path;
+    FreeTypeFace face(path);
+    ASSERT_NE(face.get(), nullptr) << path;
+    FT_Face f = face.get();
+    ASSERT_TRUE(face.selectCharmap(3, 1)) << path;
+    const bool vertical = FT_HAS_VERTICAL(f);
+
+    FontInfo info{};
+    ASSERT_TRUE(font.registerFont(info)) << path << " error " << tovanttlib_GetLastError();
+    ASSERT_EQ(info.mapping, unicodeMapping) << path;
+    const auto oneEm = static_cast<float>(f->units_per_EM);
+    std::vector<std::uint16_t> across(0x10000), down(0x10000);
+    ASSERT_TRUE(tovanttlib_GetWidths(info.fontHandle, oneEm, 0, 0, 0, 0xFFFF, across.data())) << path;
+    ASSERT_TRUE(tovanttlib_GetWidths(info.fontHandle, oneEm, 1, 0, 0, 0xFFFF, down.data())) << path;
+
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const FT_UInt glyph = FT_Get_Char_Index(f, code);
+        FT_Fixed advance = 0, advanceHeight = 0;
+        ASSERT_EQ(FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE, &advance), 0);
+        ASSERT_EQ(across[code], advance) << path << " code " << code;
+        const bool upright = vertical && !keepsHorizontal(info.mapping, static_cast<std::uint16_t>(code));
+        if (upright) {
+            ASSERT_EQ(FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_VERTICAL_LAYOUT, &advanceHeight), 0);
+        }
+        ASSERT_EQ(down[code], upright ? advanceHeight : advance) << path << " code " << code;
+    }
+}
+
+TEST_F(RealFont, DejaVuSansWidthsAreFreeTypesAdvances) { checkWidthsAgainstFreeType(dejaVuSans); }
+
+// Its upright codes happen to be as tall as they are wide (the half-width glyphs, 512 by
+// 1024 units, are reached only from codes kept horizontal), so the built fonts of the width
+// tests are what tells the two tables apart.
+TEST_F(RealFont, VerticalFontWidthsAreFreeTypesAdvancesAcrossAndDown) {
+    FreeTypeFace face(gbsn00lp);
+    ASSERT_NE(face.get(), nullptr);
+    ASSERT_TRUE(FT_HAS_VERTICAL(face.get()));
+    checkWidthsAgainstFreeType(gbsn00lp);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// The tool's -t run (every block of a font downloaded and charted into a job file), timed
+// beside the least such a run must do: read the font file and write a file of the job's
+// size. The counter `ratio` is the run's time over that copy's time, `cpu_ratio` the same
+// for the processor time they take (user and system), which other work on a shared machine
+// disturbs less. And the peak of the
+// TrueType library's heap over the same downloads, counted through its allocation callback.
+//
+// The library hands out at most 255 font handles per process, so every benchmark here runs
+// a fixed, small number of iterations.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/fontfile.h"
+#include "client/run.h"
+#include "truetype/tovanttlib.h"
+
+namespace {
+
+constexpr const char* batang = "/usr/share/fonts/truetype/baekmuk/batang.ttf";
+constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor time of the process so far, user and system.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovanbench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The tool's progress lines go nowhere while it runs.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_;
+};
+
+// Reads the whole font and writes `bytes` bytes into `out`, 64 KB at a time.
+void copyFontToJobSize(const char* font, const std::string& out, std::uintmax_t bytes) {
+    static std::vector<char> buffer(65536, 'x');
+    std::FILE* in = std::fopen(font, "rb");
+    while (std::fread(buffer.data(), 1, buffer.size(), in) == buffer.size()) {
+    }
+    std::fclose(in);
+    std::FILE* file = std::fopen(out.c_str(), "wb");
+    for (std::uintmax_t left = bytes; left > 0;) {
+        const std::size_t n = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();
+        std::fwrite(buffer.data(), 1, n, file);
+        left -= n;
+    }
+    std::fclose(file);
+}
+
+void BM_TrueTypeRun(benchmark::State& state, const char* font) {
+    ScratchDir dir;
+    const std::string job = dir.file("chart.job");
+    const std::string copy = dir.file("copy.job");
+    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", font};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    copyFontToJobSize(font, copy, 0);  // the font in the page cache, as for every run after it
+    double runSeconds = 0, copySeconds = 0, runCpu = 0, copyCpu = 0;
+    std::uintmax_t jobBytes = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        double cpuStart = cpuSeconds();
+        int status = 0;
+        {
+            QuietStdout quiet;
+            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+        }
+        const double run = secondsSince(start);
+        runCpu += cpuSeconds() - cpuStart;
+        if (status != 0) {
+            state.SkipWithError("the -t run failed");
+            break;
+        }
+        jobBytes = std::filesystem::file_size(job);
+        start = Clock::now();
+        cpuStart = cpuSeconds();
+        copyFontToJobSize(font, copy, jobBytes);
+        const double copied = secondsSince(start);
+        copyCpu += cpuSeconds() - cpuStart;
+        state.SetIterationTime(run);
+        runSeconds += run;
+        copySeconds += copied;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["job_MB"] = static_cast<double>(jobBytes) / 1e6;
+    state.counters["copy_ms"] = iterations > 0 ? copySeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = copySeconds > 0 ? runSeconds / copySeconds : 0;
+    state.counters["cpu_ratio"] = copyCpu > 0 ? runCpu / copyCpu : 0;
+}
+BENCHMARK_CAPTURE(BM_TrueTypeRun, batang, batang)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrueTypeRun, dejavu_sans, dejaVuSans)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Blocks of the library, each with its size in front, and the peak of their sum.
+struct HeapCount {
+    static inline std::size_t live = 0;
+    static inline std::size_t peak = 0;
+    static inline std::size_t largest = 0;
+
+    static void* alloc(std::uint16_t size) {
+        auto* block = static_cast<std::max_align_t*>(std::malloc(sizeof(std::max_align_t) + size));
+        if (block == nullptr) return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = size;
+        live += size;
+        if (live > peak) peak = live;
+        if (size > largest) largest = size;
+        return block + 1;
+    }
+    static void free(void* pointer) {
+        if (pointer == nullptr) return;
+        auto* block = static_cast<std::max_align_t*>(pointer) - 1;
+        live -= *reinterpret_cast<std::size_t*>(block);
+        std::free(block);
+    }
+};
+
+void discard(tovan::Stream* stream, void*, const std::uint8_t*, std::int32_t) { stream->fillCount = 0; }
+
+// The downloads of the -t run (header, its characters, every block) through the client's
+// font file callbacks, with the library's memory counted.
+void BM_LibraryPeakHeap(benchmark::State& state, const char* font) {
+    bool ok = true;
+    for (auto _ : state) {
+        HeapCount::live = HeapCount::peak = HeapCount::largest = 0;
+        tovan::FontFile file(std::fopen(font, "rb"));
+        tovan::FontInfo info{};
+        tovan::Stream* stream = tovan::createStream(4096, &discard, nullptr);
+        ok = tovan::tovanttlib_Initialize(&HeapCount::alloc, &HeapCount::free) &&
+             tovan::tovanttlib_RegisterFont(&tovan::clientSeek, &tovan::clientRead, file.handle(), &info) &&
+             tovan::tovanttlib_DownloadHeader(stream, info.fontHandle, "Bench") &&
+             tovan::tovanttlib_DownloadCharacter(stream, info.fontHandle, "Bench", 0, 0xFFFF);
+        tovan::closeStream(stream);
+        tovan::tovanttlib_Terminate();
+        if (!ok) break;
+    }
+    if (!ok) state.SkipWithError("the downloads failed");
+    state.counters["peak_heap_KB"] = static_cast<double>(HeapCount::peak) / 1024;
+    state.counters["largest_block_KB"] = static_cast<double>(HeapCount::largest) / 1024;
+    state.counters["left_after_terminate"] = static_cast<double>(HeapCount::live);
+}
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, batang, batang)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, dejavu_sans, dejaVuSans)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

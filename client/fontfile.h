@@ -1,0 +1,44 @@
+// The TrueType file as the download library reads it: the open file, mapped into memory
+// when it can be, and the seek and read callbacks that the library is given for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace tovan {
+
+// The library seeks before nearly every read of a few bytes (loca entries, metrics), so
+// reads are served from a read-only mapping of the whole file; a file that cannot be
+// mapped (no descriptor, not a regular file, empty) is read through its FILE* instead.
+// A FontFile is the library's file handle: it stays where it is while a font is registered.
+class FontFile {
+public:
+    // Takes the file, open for binary reading, and closes it when destroyed.
+    explicit FontFile(std::FILE* file);
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    // The value handed to the library with clientSeek and clientRead.
+    void* handle() { return this; }
+    bool mapped() const { return bytes_ != nullptr; }
+
+    // An absolute position, as fseek sets it: any position may be set; a read past the
+    // end then fails.
+    bool seek(std::uint32_t offset);
+    // Exactly `count` bytes from the position into `buffer`, or false (and nothing read).
+    bool read(std::uint16_t count, void* buffer);
+
+private:
+    std::FILE* file_;
+    const std::uint8_t* bytes_ = nullptr;  // the mapping, or null
+    std::size_t size_ = 0;                 // of the mapping
+    std::size_t position_ = 0;             // read position in the mapping
+};
+
+// The library's SeekCallback and ReadCallback; `fileHandle` is FontFile::handle().
+bool clientSeek(void* fileHandle, std::uint32_t offset);
+bool clientRead(void* fileHandle, std::uint16_t count, void* buffer);
+
+}  // namespace tovan

@@ -1,0 +1,99 @@
+// The TrueType font steps of a run and the console lines of the library's failures.
+#include "client/truetypefont.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tovan {
+
+namespace {
+
+// The names of the library's error codes, by code; 0 is no error and has none.
+constexpr std::array<const char*, 13> errorNames{
+    nullptr,
+    "EInvalidMemAccess",
+    "EInvalidCallSequence",
+    "EInvalidFontInfoPointer",
+    "EInvalidFontAccess",
+    "EInvalidFont",
+    "EOutOfFontHandles",
+    "EInvalidFontHandle",
+    "EInvalidCharRange",
+    "EInvalidWidthsPtr",
+    "ESeekError",
+    "EReadError",
+    "EMemAllocError",
+};
+
+// The failed call's line, then the library's reason; always false.
+bool reportFailure(const char* call) {
+    std::printf("client: %s failed\n", call);
+    reportError(tovanttlib_GetLastError());
+    return false;
+}
+
+std::uint16_t firstCode(const Options& options) { return static_cast<std::uint16_t>(options.firstBlock * 256); }
+std::uint16_t lastCode(const Options& options) { return static_cast<std::uint16_t>(options.lastBlock * 256 + 255); }
+
+}  // namespace
+
+void* clientAlloc(std::uint16_t size) {
+    // A block even for size 0, so that null always means the allocator is out of memory.
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void clientFree(void* block) { std::free(block); }
+
+void reportError(int code) {
+    const auto number = static_cast<unsigned>(code);
+    if (number < errorNames.size() && errorNames[number] != nullptr) {
+        std::printf("client: reportError: %s\n", errorNames[number]);
+    } else {
+        std::printf("client: Unknown error (0x%X)\n", number);
+    }
+}
+
+TrueTypeLibrary::~TrueTypeLibrary() {
+    if (initialised_) tovanttlib_Terminate();
+}
+
+bool TrueTypeLibrary::initialize() {
+    // With both callbacks given the library has no reason to refuse; its answer is checked all the same.
+    if (!tovanttlib_Initialize(&clientAlloc, &clientFree)) return reportFailure("tovanttlib_Initialize");
+    initialised_ = true;
+    return true;
+}
+
+void TrueTypeLibrary::terminate() {
+    tovanttlib_Terminate();
+    initialised_ = false;
+}
+
+bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, FontInfo& fontInfo) {
+    if (!library.initialize()) return false;
+    if (!tovanttlib_RegisterFont(&clientSeek, &clientRead, font.handle(), &fontInfo)) {
+        return reportFailure("tovanttlib_RegisterFont");
+    }
+    std::printf("fontHandle = %u\n", static_cast<unsigned>(fontInfo.fontHandle));
+    std::printf("%s mapping = %u\n", options.trueTypeName, static_cast<unsigned>(fontInfo.mapping));
+    if (options.mapping != fontInfo.mapping) {
+        std::printf("client: %s can only be used with mapping = %d\n", options.trueTypeName,
+                    static_cast<int>(fontInfo.mapping));
+        return false;
+    }
+    return true;
+}
+
+bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options) {
+    if (!tovanttlib_DownloadHeader(stream, fontInfo.fontHandle, options.fontName)) {
+        return reportFailure("tovanttlib_DownloadHeader");
+    }
+    if (!tovanttlib_DownloadCharacter(stream, fontInfo.fontHandle, options.fontName, firstCode(options),
+                                      lastCode(options))) {
+        return reportFailure("tovanttlib_DownloadCharacter");
+    }
+    return true;
+}
+
+}  // namespace tovan

@@ -1,0 +1,48 @@
+// The TrueType font steps of a run: the library set up with the tool's memory callbacks,
+// the font registered and its mapping checked, the font downloaded into the job, and every
+// library failure printed by the name of its error code.
+#pragma once
+
+#include <cstdint>
+
+#include "client/fontfile.h"
+#include "client/options.h"
+#include "streamwriter/stream.h"
+#include "truetype/tovanttlib.h"
+
+namespace tovan {
+
+// The library's AllocCallback and FreeCallback: the standard allocator.
+void* clientAlloc(std::uint16_t size);
+void clientFree(void* block);
+
+// Prints the line of a library error code on standard output: its name, or the code in
+// hexadecimal when it has none. The code is taken as unsigned.
+void reportError(int code);
+
+// The library for the length of a run: terminated when released, if it was initialised.
+class TrueTypeLibrary {
+public:
+    TrueTypeLibrary() = default;
+    ~TrueTypeLibrary();
+    TrueTypeLibrary(const TrueTypeLibrary&) = delete;
+    TrueTypeLibrary& operator=(const TrueTypeLibrary&) = delete;
+
+    // tovanttlib_Initialize with clientAlloc and clientFree; prints why when it fails.
+    bool initialize();
+    // tovanttlib_Terminate, now, whether or not the library was initialised.
+    void terminate();
+
+private:
+    bool initialised_ = false;
+};
+
+// Initialises the library, registers the font, prints its handle and mapping, and checks
+// that the mapping is the one asked for. False after printing why.
+bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, FontInfo& fontInfo);
+
+// Downloads the font header with its characters, then the characters of every block the
+// charts will show, under the chart font's name. False after printing why.
+bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options);
+
+}  // namespace tovan

@@ -1,0 +1,51 @@
+# The installed package: the libraries with their public headers under include/tovan, a
+# CMake package (find_package(tovan CONFIG) gives tovan::streamwriter and tovan::tovanttlib)
+# and a pkg-config file for each library, named as the library file is.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TOVAN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tovan)
+set(TOVAN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/tovan)
+
+# tovan_install_library(<target> DESCRIPTION <text> HEADERS <header>... [REQUIRES <module>...])
+# Gives a library of the current folder what its callers need (the include folder, in the
+# project or installed, and C++20), installs it with the headers a caller includes, as
+# <folder>/<header> beneath the package's include folder, and writes its pkg-config file.
+# REQUIRES names the pkg-config modules of the libraries it links publicly.
+function(tovan_install_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION" "HEADERS;REQUIRES")
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${TOVAN_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  # A library built with sanitizers needs their runtimes wherever it is linked.
+  target_link_options(${target} INTERFACE ${TOVAN_SANITIZER_FLAGS})
+
+  install(TARGETS ${target} EXPORT tovanTargets)
+  install(FILES ${arg_HEADERS} DESTINATION ${TOVAN_INSTALL_INCLUDEDIR}/${folder})
+
+  get_target_property(pcName ${target} OUTPUT_NAME)
+  if(NOT pcName)
+    set(pcName ${target})
+  endif()
+  set(pcDescription "${arg_DESCRIPTION}")
+  list(JOIN arg_REQUIRES " " pcRequires)
+  list(JOIN TOVAN_SANITIZER_FLAGS " " pcLinkOptions)
+  # The prefix is found from the file's own place, so the package can be installed anywhere.
+  file(RELATIVE_PATH pcPrefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" pcPrefix "${pcPrefix}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pcName}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pcName}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# The CMake package of every library installed with tovan_install_library.
+function(tovan_install_package)
+  install(EXPORT tovanTargets NAMESPACE tovan:: DESTINATION ${TOVAN_INSTALL_CMAKEDIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tovanConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/tovanConfig.cmake INSTALL_DESTINATION ${TOVAN_INSTALL_CMAKEDIR})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/tovanConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/tovanConfig.cmake ${PROJECT_BINARY_DIR}/tovanConfigVersion.cmake
+    DESTINATION ${TOVAN_INSTALL_CMAKEDIR})
+endfunction()
