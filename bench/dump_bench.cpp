@@ -1,6 +1,7 @@
 // tovandump --summary against reading the same job file into memory, on the default chart
-// job (256 pages of a printer font) and on the job of a large CJK font downloaded whole
-// (Baekmuk Batang, about 11 MB). The summary should take at most 3 times the read.
+// job (256 pages of a printer font) and on the chart tool's job of a large CJK font
+// (Baekmuk Batang downloaded with -t, about 15 MB). The summary should take at most 3 times
+// the read.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "client/chart.h"
 #include "client/run.h"
-#include "streamwriter/streamwriter.h"
 #include "tovandump/input.h"
 #include "tovandump/run.h"
-#include "truetype/tovanttlib.h"
 
 namespace {
 
@@ -21,52 +19,25 @@ constexpr const char* batang = "/usr/share/fonts/truetype/baekmuk/batang.ttf";
 
 std::string jobPath(const char* name) { return (std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/") + name; }
 
-// Writes a job: envelope, header line, session, `body`, the session's end, envelope.
-template <class Body>
-bool writeJob(const std::string& path, Body body) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    tovan::Stream* s = tovan::createStream(4096, &tovan::writeToFile, file);
-    const std::string escape = "\x1b%-12345X", language = "@QEM ENTER LANGUAGE=TOVAN\n";
-    tovan::writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(escape.data()), 9);
-    tovan::writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(language.data()), 26);
-    tovan::writeStreamHeader(s, 2, 0, nullptr, 0);
-    tovan::beginChartSession(s);
-    const bool ok = body(s);
-    tovan::endChartSession(s);
-    tovan::writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(escape.data()), 9);
-    tovan::closeStream(s);
-    return std::fclose(file) == 0 && ok;
+// A job file written by the chart tool in this process; empty when the run fails.
+std::string chartJob(const char* name, std::vector<std::string> args) {
+    const std::string path = jobPath(name);
+    args.insert(args.begin(), {"tovanchart", "-o", path});
+    std::vector<char*> argv;
+    for (std::string& word : args) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return tovan::runChartTool(static_cast<int>(args.size()), argv.data()) == 0 ? path : std::string();
 }
 
 const std::string& defaultJob() {
-    static const std::string path = [] {
-        const std::string p = jobPath("dump_bench_default.job");
-        writeJob(p, [](tovan::Stream* s) {
-            tovan::drawCharts(s, "Courier", 590, 0, 255, false, false, false);
-            return true;
-        });
-        return p;
-    }();
+    static const std::string path = chartJob("dump_bench_default.job", {"-f", "Courier"});
     return path;
 }
 
-// The whole of Batang downloaded through the TrueType library; empty when the font is missing.
+// The chart tool's job of Batang (-t): its header, every character of the font and the 256
+// charts; empty when the font is missing. The tool's progress lines go to standard output.
 const std::string& cjkJob() {
-    static const std::string path = [] {
-        std::FILE* font = std::fopen(batang, "rb");
-        if (font == nullptr) return std::string();
-        const std::string p = jobPath("dump_bench_batang.job");
-        tovan::tovanttlib_Initialize([](std::uint16_t n) { return std::malloc(n); }, std::free);
-        const auto seek = [](void* f, std::uint32_t at) { return std::fseek(static_cast<std::FILE*>(f), at, SEEK_SET) == 0; };
-        const auto read = [](void* f, std::uint16_t n, void* to) { return std::fread(to, 1, n, static_cast<std::FILE*>(f)) == n; };
-        tovan::FontInfo info{};
-        const bool ok = tovan::tovanttlib_RegisterFont(seek, read, font, &info) &&
-                        writeJob(p, [&](tovan::Stream* s) { return tovan::tovanttlib_DownloadFont(s, info.fontHandle, "Batang"); });
-        tovan::tovanttlib_Terminate();
-        std::fclose(font);
-        return ok ? p : std::string();
-    }();
+    static const std::string path = chartJob("dump_bench_batang.job", {"-f", "Batang", "-t", batang});
     return path;
 }
 
