@@ -81,6 +81,7 @@ void BM_OpenCjkJob(benchmark::State& state) {
         tovan::JobBytes job;
         std::string message;
         job.open(cjkJob(), message);
+        job.readAll(message);
         benchmark::DoNotOptimize(job.bytes().data());
     }
 }

@@ -111,7 +111,24 @@ std::size_t Operator::end() const {
     return codeOffset + 1;
 }
 
-JobReader::JobReader(std::span<const std::uint8_t> bytes, ReadMode mode) : bytes_(bytes), mode_(mode) {}
+JobReader::JobReader(std::span<const std::uint8_t> bytes, ReadMode mode) : all_(bytes), bytes_(bytes), mode_(mode) {}
+
+void JobReader::setAvailable(std::size_t available) {
+    bytes_ = ByteView(all_.first(std::min(available, all_.size())));
+}
+
+// After a step that did not read whole: with bytes still to come, forget the fault and go
+// back to where the step began, to read it again later.
+bool JobReader::waitForMore(std::size_t from) {
+    needsMore_ = false;
+    if (bytes_.size() == all_.size()) return false;
+    needsMore_ = true;
+    error_ = {};
+    finished_ = false;
+    closingEscape_.reset();
+    position_ = from;
+    return false;
+}
 
 bool JobReader::fail(JobFault fault, std::size_t offset, std::string expected, std::string found) {
     if (!error_) error_ = JobError{fault, offset, std::move(found), std::move(expected)};
@@ -120,6 +137,12 @@ bool JobReader::fail(JobFault fault, std::size_t offset, std::string expected, s
 }
 
 bool JobReader::readHeader(StreamHeader& header) {
+    needsMore_ = false;
+    if (readHeaderLine(header)) return true;
+    return waitForMore(0);
+}
+
+bool JobReader::readHeaderLine(StreamHeader& header) {
     header = StreamHeader{};
     if (mode_ == ReadMode::tokens || headerRead_) return true;
     // A fixed text at the current position; on a mismatch, the first differing byte.
@@ -182,7 +205,7 @@ bool JobReader::readHeader(StreamHeader& header) {
 
 bool JobReader::readValue(Value& value) {
     const std::size_t at = position_;
-    const std::uint8_t tag = *bytes_.u8(at);
+    const std::uint8_t tag = bytes_.bytes()[at];  // the caller has seen it
     const TagInfo& info = tagTable[tag];
     value.tag = tag;
     value.shape = info.shape;
@@ -293,73 +316,131 @@ bool JobReader::closeJob() {
 }
 
 bool JobReader::next(Operator& op) {
-    op.attributes.clear();
+    needsMore_ = false;
+    const std::size_t from = position_;
+    if (readOperator(op)) return true;
+    if (!finished_ || error_ || bytes_.size() < all_.size()) return waitForMore(from);
+    return false;
+}
+
+// The attributes are read in place: the operator's vector keeps its elements from one
+// operator to the next, and each value is read straight into the slot it ends up in.
+bool JobReader::readOperator(Operator& op) {
     op.dataForm = DataForm::none;
     op.data = {};
     op.dataOffset = 0;
-    if (finished_) return false;
+    std::size_t count = 0;  // attributes complete
+    bool pending = false;   // attributes[count] holds a value that no attribute token has named yet
+    const auto stop = [&](bool result) {
+        op.attributes.resize(count);
+        return result;
+    };
+    if (finished_) return stop(false);
     if (mode_ == ReadMode::job && !headerRead_) {
-        return fail(JobFault::brokenHeaderLine, 0, "the header line to be read before the first operator");
+        return stop(fail(JobFault::brokenHeaderLine, 0, "the header line to be read before the first operator"));
     }
-    bool pending = false;  // a value read and not yet named by an attribute token
-    Value value;
+    const auto bare = [&] {
+        Attribute& a = op.attributes[count++];
+        a.id = 0;
+        a.offset = a.value.offset;
+    };
     op.offset = position_;
     while (true) {
         const std::size_t at = position_;
         const auto byte = bytes_.u8(at);
         if (!byte) {
-            if (pending || !op.attributes.empty()) {
-                return fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
-                            "the end of the job");
+            if (pending || count > 0) {
+                return stop(fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
+                                 "the end of the job"));
             }
-            if (envelope_) return closeJob();
+            if (envelope_) return stop(closeJob());
             finished_ = true;
-            return false;
+            return stop(false);
         }
         const std::uint8_t b = *byte;
         if (tagTable[b].valid) {
-            if (pending) op.attributes.push_back({0, value, value.offset});
-            if (!readValue(value)) return false;
+            if (pending) bare();
+            if (count == op.attributes.size()) op.attributes.emplace_back();
+            if (!readValue(op.attributes[count].value)) return stop(false);
             pending = true;
         } else if (b == attributeToken) {
-            if (!pending) return fail(JobFault::attributeWithoutValue, at, "a value before the attribute token 0xF8");
-            const auto id = bytes_.u8(at + 1);
-            if (!id) return fail(JobFault::valueCutOff, at, "the attribute id after 0xF8", "the end of the job");
-            if (attributeTable[*id] == 0) {
-                return fail(JobFault::undefinedAttribute, at + 1, "an attribute id of the validity table", hexByte(*id));
+            if (!pending) {
+                return stop(fail(JobFault::attributeWithoutValue, at, "a value before the attribute token 0xF8"));
             }
-            op.attributes.push_back({*id, value, at});
+            const auto id = bytes_.u8(at + 1);
+            if (!id) return stop(fail(JobFault::valueCutOff, at, "the attribute id after 0xF8", "the end of the job"));
+            if (attributeTable[*id] == 0) {
+                return stop(
+                    fail(JobFault::undefinedAttribute, at + 1, "an attribute id of the validity table", hexByte(*id)));
+            }
+            Attribute& a = op.attributes[count++];
+            a.id = *id;
+            a.offset = at;
             pending = false;
             position_ += 2;
         } else if (b == longLengthToken || b == shortLengthToken) {
-            return fail(JobFault::dataWithoutOperator, at, "an operator token before the data length", hexByte(b));
+            return stop(fail(JobFault::dataWithoutOperator, at, "an operator token before the data length", hexByte(b)));
         } else if (b < 0xC0 && operatorTable[b] != 0) {
-            if (pending) op.attributes.push_back({0, value, value.offset});
+            if (pending) bare();
+            op.attributes.resize(count);
             op.code = b;
             op.codeOffset = at;
             position_ = at + 1;
+            if (position_ == bytes_.size() && bytes_.size() < all_.size()) {
+                // Whether data follows the operator token is not known yet.
+                finished_ = true;
+                return false;
+            }
             return readData(op);
         } else if (b == static_cast<std::uint8_t>(jobEscape[0]) && envelope_) {
-            if (pending || !op.attributes.empty()) {
-                return fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
-                            "the closing escape");
+            if (pending || count > 0) {
+                return stop(fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
+                                 "the closing escape"));
             }
-            return closeJob();
+            return stop(closeJob());
         } else if (b < 0xC0) {
-            return fail(JobFault::undefinedOperator, at, "an operator code of the validity table", hexByte(b));
+            return stop(fail(JobFault::undefinedOperator, at, "an operator code of the validity table", hexByte(b)));
         } else {
-            return fail(JobFault::unknownTag, at, "a value, attribute, data length or operator token", hexByte(b));
+            return stop(fail(JobFault::unknownTag, at, "a value, attribute, data length or operator token", hexByte(b)));
         }
     }
 }
 
 JobError readJob(std::span<const std::uint8_t> bytes, JobConsumer& consumer, ReadMode mode) {
+    return readJob(bytes, bytes.size(), [&] { return bytes.size(); }, consumer, mode);
+}
+
+JobError readJob(std::span<const std::uint8_t> bytes, std::size_t available, const std::function<std::size_t()>& more,
+                 JobConsumer& consumer, ReadMode mode) {
     JobReader reader(bytes, mode);
+    reader.setAvailable(available);
+    // More bytes for a step that ran past the available ones; false when none come.
+    const auto wait = [&] {
+        const std::size_t now = std::min(more(), bytes.size());
+        if (now <= available) return false;
+        available = now;
+        reader.setAvailable(available);
+        return true;
+    };
+    const auto cutOff = [&] {
+        return JobError{JobFault::valueCutOff, available, "no more bytes could be read", "the rest of the job"};
+    };
     StreamHeader header;
-    if (!reader.readHeader(header)) return reader.error();
+    while (!reader.readHeader(header)) {
+        if (!reader.needsMore()) return reader.error();
+        if (!wait()) return cutOff();
+    }
     consumer.header(header);
     Operator op;
-    while (reader.next(op)) consumer.operation(op);
+    while (true) {
+        if (reader.next(op)) {
+            consumer.operation(op);
+        } else if (!reader.needsMore()) {
+            break;
+        } else if (!wait()) {
+            return cutOff();
+        }
+    }
     if (!reader.error() && reader.closingEscape()) consumer.closing(*reader.closingEscape());
     return reader.error();
 }

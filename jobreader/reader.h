@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -111,14 +112,28 @@ public:
     // Where the closing escape of an enveloped job stands, once it has been read.
     std::optional<std::size_t> closingEscape() const { return closingEscape_; }
 
+    // For a job that arrives in pieces (read from a file in blocks, so that each block is
+    // read while it is still in the processor's cache): only the first `available` bytes
+    // are there. Where a header or operator does not read whole from them, next() and
+    // readHeader() return false with needsMore() set, and the same call reads it again
+    // once more bytes are available. Faults are only final once every byte is.
+    void setAvailable(std::size_t available);
+    bool needsMore() const { return needsMore_; }
+
 private:
     bool fail(JobFault fault, std::size_t offset, std::string expected, std::string found = {});
+    bool readHeaderLine(StreamHeader& header);
+    bool readOperator(Operator& op);
     bool readValue(Value& value);
     bool readData(Operator& op);
     bool closeJob();
 
-    ByteView bytes_;
+    bool waitForMore(std::size_t from);
+
+    std::span<const std::uint8_t> all_;
+    ByteView bytes_;  // the available bytes
     ReadMode mode_;
+    bool needsMore_ = false;
     std::size_t position_ = 0;
     bool envelope_ = false;
     bool headerRead_ = false;
@@ -141,6 +156,13 @@ public:
 // Reads the whole job (or bare token stream) and hands each operator to the consumer in
 // order. Returns the first fault; everything before it has been handed over.
 JobError readJob(std::span<const std::uint8_t> bytes, JobConsumer& consumer, ReadMode mode = ReadMode::job);
+
+// The same for a job whose bytes arrive in blocks: `available` of them are there to begin
+// with, and `more` is asked for the next ones whenever a header or operator runs past them;
+// it returns how many are there then. Each operator goes to the consumer as soon as its
+// bytes are there. When `more` brings none, the reading ends with a cut-off fault there.
+JobError readJob(std::span<const std::uint8_t> bytes, std::size_t available, const std::function<std::size_t()>& more,
+                 JobConsumer& consumer, ReadMode mode = ReadMode::job);
 
 // Every operator of a job, for callers that want them all at once (values still view `bytes`).
 struct ReadResult {

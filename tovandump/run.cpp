@@ -72,15 +72,21 @@ int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         return 1;
     }
 
+    // The file comes in block by block, each read just before the reader needs it.
+    std::string readFailure;
+    const auto more = [&] {
+        if (!job.readMore(readFailure)) std::fprintf(err, "tovandump: %s\n", readFailure.c_str());
+        return job.filled();
+    };
     JobError fault;
     JobError dataFault;
     if (options.mode == DumpMode::listing) {
         Listing listing(out, options.full);
-        fault = readJob(job.bytes(), listing);
+        fault = readJob(job.bytes(), job.filled(), more, listing);
         dataFault = listing.finish();
     } else {
         Summary summary(options.mode == DumpMode::fonts);
-        fault = readJob(job.bytes(), summary);
+        fault = readJob(job.bytes(), job.filled(), more, summary);
         dataFault = summary.finish();
         if (options.mode == DumpMode::summary) {
             summary.print(out, job.bytes().size());

@@ -3,6 +3,7 @@
 // stopped at its first byte; and every cut of a job ending in a fault inside its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -294,6 +295,64 @@ TEST(JobReader, EveryCutOfAJobEndsInAFaultInsideItsBytesAfterTheOperatorsBeforeT
             EXPECT_EQ(read.operators[i].offset, whole.operators[i].offset) << cut;
         }
     }
+}
+
+// The operators, closing escape and fault of a job read in blocks of `block` bytes.
+struct BlockRead {
+    std::vector<std::pair<std::size_t, std::uint8_t>> operators;  // offset and code
+    std::size_t closing = 0;
+    JobError error;
+    std::size_t asks = 0;
+};
+
+BlockRead readInBlocks(const Bytes& job, std::size_t block, ReadMode mode = ReadMode::job) {
+    struct Gather : JobConsumer {
+        BlockRead* out;
+        void operation(const Operator& op) override { out->operators.emplace_back(op.offset, op.code); }
+        void closing(std::size_t offset) override { out->closing = offset; }
+    };
+    BlockRead result;
+    Gather gather;
+    gather.out = &result;
+    std::size_t available = std::min(block, job.size());
+    result.error = readJob(job, available, [&] {
+        ++result.asks;
+        available = std::min(available + block, job.size());
+        return available;
+    }, gather, mode);
+    return result;
+}
+
+TEST(JobReader, AJobReadInBlocksGivesTheSameOperatorsAndFaultsAsReadWhole) {
+    const Bytes good = sampleJob();
+    Bytes bad = good;
+    bad[bad.size() - 20] = 0xC6;  // an unknown tag inside the last operator's data is just data...
+    bad[opening.size() + 3] = 0x45;  // ...but one among the first tokens is a fault
+    for (const Bytes& job : {good, bad, Bytes(good.begin(), good.end() - 4)}) {
+        const BlockRead whole = readInBlocks(job, job.size());
+        EXPECT_EQ(whole.asks, 0u);
+        for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{301}}) {
+            const BlockRead parts = readInBlocks(job, block);
+            EXPECT_EQ(parts.operators, whole.operators) << block;
+            EXPECT_EQ(parts.closing, whole.closing) << block;
+            EXPECT_EQ(parts.error.fault, whole.error.fault) << block;
+            EXPECT_EQ(parts.error.offset, whole.error.offset) << block;
+        }
+    }
+}
+
+TEST(JobReader, ABlockThatNeverComesEndsTheReadingWhereTheBytesStop) {
+    const Bytes job = sampleJob();
+    std::size_t asks = 0;
+    struct Count : JobConsumer {
+        std::size_t operators = 0;
+        void operation(const Operator&) override { ++operators; }
+    } count;
+    const JobError e = readJob(job, 200, [&] { ++asks; return std::size_t{200}; }, count);
+    EXPECT_EQ(e.fault, JobFault::valueCutOff);
+    EXPECT_EQ(e.offset, 200u);
+    EXPECT_EQ(asks, 1u);
+    EXPECT_GT(count.operators, 0u);
 }
 
 TEST(JobReader, OperatorsKnowWhereTheirTokensAndDataStand) {
