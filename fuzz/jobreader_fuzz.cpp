@@ -1,7 +1,9 @@
 // Fuzzing of the job reader and everything that reads job bytes after it: any bytes,
-// read as a job and as a bare token stream, must end in a clean fault or a clean read;
+// read as a job and as a bare token stream, whole or in blocks, must end in a clean fault
+// or a clean read, the same either way;
 // the fonts found are decoded and rebuilt, and the listing's and summary's views are
 // formed, without a crash, a leak or a read outside the bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,14 @@ void readAs(std::span<const std::uint8_t> bytes, tovan::ReadMode mode, std::FILE
     // The reader is deterministic: both consumers saw the same operators and fault.
     if (listed.fault != summed.fault || listed.offset != summed.offset) __builtin_trap();
     if (listed && listed.offset > bytes.size()) __builtin_trap();
+    // Read in blocks of a few bytes, the job gives the same fault at the same offset.
+    struct Nothing : tovan::JobConsumer {
+        void operation(const tovan::Operator&) override {}
+    } nothing;
+    std::size_t available = std::min<std::size_t>(7, bytes.size());
+    const tovan::JobError blocks = tovan::readJob(
+        bytes, available, [&] { return available = std::min(available + 7, bytes.size()); }, nothing, mode);
+    if (blocks.fault != listed.fault || blocks.offset != listed.offset) __builtin_trap();
     summary.print(sink, bytes.size());
     for (const tovan::DownloadedFont& font : summary.fonts().fonts()) {
         std::vector<std::uint8_t> file;
