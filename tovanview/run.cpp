@@ -27,6 +27,14 @@ std::string writtenNames(const ViewOptions& options, const Renderer& renderer) {
     return first + " to " + outputNameOf(options.pngName, renderer.lastPageDrawn());
 }
 
+// Why no page was drawn.
+std::string nothingDrawn(const PageRange& pages, std::uint32_t pagesInJob) {
+    if (pages.first == 1 && pages.last == UINT32_MAX) return pagesInJob == 0 ? "the job has no pages" : "";
+    std::string range = std::to_string(pages.first);
+    if (pages.last != pages.first) range += "-" + (pages.last == UINT32_MAX ? "" : std::to_string(pages.last));
+    return "--pages " + range + " selects none of the job's " + std::to_string(pagesInJob) + " pages";
+}
+
 int render(const ViewOptions& options, JobBytes& job, std::FILE* out, std::FILE* err) {
     FontBook fonts;
     const auto device = makeCairoDevice(outputOf(options));
@@ -43,11 +51,14 @@ int render(const ViewOptions& options, JobBytes& job, std::FILE* out, std::FILE*
     const JobError fault = renderer.finish(readFault);
 
     int status = 0;
+    const bool wholeJob = !fault && renderer.outputFailure().empty();
     if (renderer.pagesDrawn() > 0) {
-        std::fprintf(out, "%u of %u pages drawn into %s\n", renderer.pagesDrawn(), renderer.pagesInJob(),
-                     writtenNames(options, renderer).c_str());
-    } else if (!fault && renderer.outputFailure().empty()) {
-        std::fprintf(err, "tovanview: no page to draw: the job has %u pages\n", renderer.pagesInJob());
+        // The job's page count is known only when the whole job was read.
+        const std::string ofJob = wholeJob ? " of " + std::to_string(renderer.pagesInJob()) : "";
+        std::fprintf(out, "%u%s page%s drawn into %s\n", renderer.pagesDrawn(), ofJob.c_str(),
+                     renderer.pagesDrawn() == 1 && !wholeJob ? "" : "s", writtenNames(options, renderer).c_str());
+    } else if (wholeJob) {
+        std::fprintf(err, "tovanview: no page to draw: %s\n", nothingDrawn(options.pages, renderer.pagesInJob()).c_str());
         status = 1;
     }
     if (!renderer.outputFailure().empty()) {
