@@ -33,7 +33,12 @@ public:
     PageImage(const PageImage&) = delete;
     PageImage& operator=(const PageImage&) = delete;
 
-    bool loaded() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    // Read, and in the 32-bit pixels that gray() takes apart.
+    bool loaded() const {
+        return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+               (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 ||
+                cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32);
+    }
     int width() const { return loaded() ? cairo_image_surface_get_width(surface_) : 0; }
     int height() const { return loaded() ? cairo_image_surface_get_height(surface_) : 0; }
 
