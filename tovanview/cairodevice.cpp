@@ -93,26 +93,17 @@ public:
 
     void drawGlyphs(const GlyphRun& run) override {
         fillBoxes();
-        cairo_font_face_t* face = cairoFace(*run.typeface);
-        if (face == nullptr) return;
-        cairo_t* cr = context_.get();
-        cairo_set_font_face(cr, face);
-        cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, run.sizeX, run.sizeY);
-        cairo_set_font_matrix(cr, &size);
         glyphs_.clear();
-        outlines_.clear();
+        zeros_.clear();
         for (const PlacedGlyph& g : run.glyphs) {
-            (output_.kind == OutputKind::pdf && g.index == 0 ? outlines_ : glyphs_).push_back({g.index, g.x, g.y});
+            (output_.kind == OutputKind::pdf && g.index == 0 ? zeros_ : glyphs_).push_back({g.index, g.x, g.y});
         }
-        if (!glyphs_.empty()) cairo_show_glyphs(cr, glyphs_.data(), static_cast<int>(glyphs_.size()));
-        // In a PDF, cairo gives glyph 0 a character code for which the file states no width,
-        // so a reader draws the glyphs after it in the same line too far left; drawn as an
-        // outline, it moves nothing.
-        if (!outlines_.empty()) {
-            cairo_glyph_path(cr, outlines_.data(), static_cast<int>(outlines_.size()));
-            cairo_fill(cr);
-        }
+        // In a PDF, cairo gives glyph 0 a character code for which the file states no width
+        // once the font has letters in its Latin subset, so that a reader draws the glyphs
+        // after it too far left. Drawn through a face of its own, whose Latin subset stays
+        // empty, it gets a code with a width.
+        show(run, FaceUse::text, glyphs_);
+        show(run, FaceUse::glyphZero, zeros_);
     }
 
     bool endPage() override {
@@ -164,13 +155,31 @@ private:
         boxes_ = false;
     }
 
-    // The cairo face of a typeface, made once; it holds its own reference to the FreeType
-    // face, since cairo may keep the face in its caches after this device is gone.
-    cairo_font_face_t* cairoFace(const Typeface& typeface) {
-        const auto it = faces_.find(typeface.serial());
+    enum class FaceUse : std::uint8_t { text, glyphZero };
+
+    void show(const GlyphRun& run, FaceUse use, const std::vector<cairo_glyph_t>& glyphs) {
+        if (glyphs.empty()) return;
+        cairo_font_face_t* face = cairoFace(*run.typeface, use);
+        if (face == nullptr) return;
+        cairo_t* cr = context_.get();
+        cairo_set_font_face(cr, face);
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, run.sizeX, run.sizeY);
+        cairo_set_font_matrix(cr, &size);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+
+    // The cairo face of a typeface, made once for each use; it holds its own reference to
+    // the FreeType face, since cairo may keep the face in its caches after this device is
+    // gone. cairo makes one face for each set of load flags, so glyph 0 gets a face of its
+    // own through a flag that changes nothing in unhinted glyphs.
+    cairo_font_face_t* cairoFace(const Typeface& typeface, FaceUse use) {
+        const auto key = std::make_pair(typeface.serial(), use);
+        const auto it = faces_.find(key);
         if (it != faces_.end()) return it->second.get();
         auto reference = typeface.reference();
-        FontFace face(cairo_ft_font_face_create_for_ft_face(reference->face(), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP));
+        const int flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | (use == FaceUse::glyphZero ? FT_LOAD_NO_AUTOHINT : 0);
+        FontFace face(cairo_ft_font_face_create_for_ft_face(reference->face(), flags));
         if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
             cairo_font_face_set_user_data(face.get(), &faceReferenceKey, reference.get(), releaseFaceReference) !=
                 CAIRO_STATUS_SUCCESS) {
@@ -178,7 +187,7 @@ private:
             return nullptr;
         }
         reference.release();  // cairo holds it now
-        return faces_.emplace(typeface.serial(), std::move(face)).first->second.get();
+        return faces_.emplace(key, std::move(face)).first->second.get();
     }
 
     CairoOutput output_;
@@ -188,9 +197,9 @@ private:
     Context context_;
     bool boxes_ = false;
     unsigned pagesWritten_ = 0;
-    std::map<std::uint64_t, FontFace> faces_;
+    std::map<std::pair<std::uint64_t, FaceUse>, FontFace> faces_;
     std::vector<cairo_glyph_t> glyphs_;
-    std::vector<cairo_glyph_t> outlines_;  // glyphs drawn as filled outlines
+    std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF
     std::string failure_;
 };
 
