@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
         const double width = page.widthInches * perInch, height = page.heightInches * perInch;
         if (pdf) {
             if (!surface_) {
+                if (overwritesJob(output_.pdfPath)) return false;
                 surface_.reset(cairo_pdf_surface_create(output_.pdfPath.c_str(), width, height));
                 if (!ready(surface_.get(), output_.pdfPath)) return false;
                 cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "tovanview");
@@ -115,6 +117,7 @@ public:
         }
         cairo_surface_flush(surface_.get());
         const std::string path = outputNameOf(output_.pngName, page_.number);
+        if (overwritesJob(path)) return false;
         const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), path.c_str());
         if (status != CAIRO_STATUS_SUCCESS) return fail("cannot write " + path + ": " + cairo_status_to_string(status));
         ++pagesWritten_;
@@ -137,6 +140,13 @@ private:
     bool fail(std::string message) {
         if (failure_.empty()) failure_ = std::move(message);
         return false;
+    }
+    // True, with the failure set, when writing `path` would overwrite the job.
+    bool overwritesJob(const std::string& path) {
+        std::error_code ignored;
+        if (output_.job.empty() || !std::filesystem::equivalent(path, output_.job, ignored)) return false;
+        fail("cannot write " + path + ": it is the job being drawn");
+        return true;
     }
     bool ready(cairo_surface_t* surface, const std::string& what) {
         const cairo_status_t status = cairo_surface_status(surface);

@@ -16,6 +16,7 @@ struct CairoOutput {
     std::string pdfPath;
     OutputName pngName;
     unsigned dpi = defaultDpi;
+    std::string job;  // the job's file, which no output may overwrite; empty for none
 };
 
 std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output);

@@ -16,7 +16,8 @@ namespace tovan {
 namespace {
 
 CairoOutput outputOf(const ViewOptions& options) {
-    return CairoOutput{options.output, options.outputPath, options.pngName, options.dpi};
+    return CairoOutput{options.output, options.outputPath, options.pngName, options.dpi,
+                       options.jobPath == "-" ? std::string() : options.jobPath};
 }
 
 // What was written: "charts.pdf" or "page-003.png to page-007.png".

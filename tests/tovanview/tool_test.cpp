@@ -230,6 +230,16 @@ TEST(Jobs, AnOutputThatCannotBeWrittenIsNamed) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "tovanview: " + c.message + "\n");
     }
+    // A job whose own name the output would take is left as it is.
+    for (const char* name : {"job.pdf", "job-1.png"}) {
+        ScratchDir other;
+        const std::string named = other.file(name);
+        std::filesystem::copy_file(job, named);
+        const ToolRun run = runView({named, "-o", other.file(std::string(name) == "job.pdf" ? "job.pdf" : "job-%d.png")});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.err, "tovanview: cannot write " + named + ": it is the job being drawn\n");
+        EXPECT_EQ(readFile(named), readFile(job)) << name;
+    }
 }
 
 }  // namespace
