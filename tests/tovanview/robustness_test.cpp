@@ -78,7 +78,7 @@ TEST(HostileJobs, CairoDrawsChangedJobsIntoPdfAndPngWithoutFault) {
     // Every 7th byte, so that each part of the job is hit: the font data too.
     for (std::size_t at = 0; at < job.size(); at += 7) {
         for (const OutputKind kind : {OutputKind::pdf, OutputKind::png}) {
-            CairoOutput output{kind, "/dev/null", OutputName{"/dev/null", "", false, false, 0}, 30};
+            CairoOutput output{kind, "/dev/null", OutputName{"/dev/null", "", false, false, 0}, 30, ""};
             const auto device = makeCairoDevice(output);
             FontBook fonts;
             Renderer renderer(*device, fonts, {}, {});
