@@ -122,7 +122,8 @@ bool createOutput(const Options& options, OutputFile& output) {
 }  // namespace
 
 void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std::int32_t count) {
-    if (count > 0) std::fwrite(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(userData));
+    // The run has one thread: the file needs no lock around each of its many small writes.
+    if (count > 0) fwrite_unlocked(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(userData));
     stream->fillCount = 0;
 }
 
