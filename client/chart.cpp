@@ -63,9 +63,9 @@ constexpr std::array<Box, 36> gridBoxes = [] {
 
 // The mark of a cell whose code the font does not map: a 3 x 3 checkerboard of 12-unit
 // squares, five of them filled, in the cell's top right corner and 12 units clear of its
-// lines. A character's pen starts 34 units right of the cell's left line, on a baseline
-// 62 units above its bottom line, so the mark stands beyond the glyph 0 of most fonts,
-// and no glyph is a checkerboard in a cell corner.
+// lines. It begins 127 units (0.85 em of the chart font) right of where the cell's
+// character starts, clear of the glyph 0 of most fonts, and no glyph is a checkerboard
+// in a cell corner.
 constexpr std::int16_t markSquare = 12;
 constexpr std::int16_t markInset = 12;
 struct Square {
