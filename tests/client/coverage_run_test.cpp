@@ -10,6 +10,7 @@
 
 #include "chartpages.h"
 #include "fontjob.h"
+#include "freetypeface.h"
 
 namespace tovan {
 namespace {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "fontjob.h"
+#include "freetypeface.h"
 
 namespace tovan {
 namespace {
