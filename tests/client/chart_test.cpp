@@ -12,7 +12,7 @@
 #include "chartpages.h"
 #include "client/chart.h"
 #include "support/capture.h"
-#include "support/token_reader.h"
+#include "support/job_records.h"
 
 namespace tovan {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/token_reader.h"
+#include "support/job_records.h"
 
 namespace tovan::testing {
 

@@ -14,7 +14,7 @@
 #include "client/chart.h"
 #include "client/truetypefont.h"
 #include "support/capture.h"
-#include "support/token_reader.h"
+#include "support/job_records.h"
 #include "support/tool.h"
 #include "truetype/downloads.h"
 

@@ -7,7 +7,7 @@
 
 #include "client/chart.h"
 #include "support/capture.h"
-#include "support/token_reader.h"
+#include "support/job_records.h"
 #include "support/tool.h"
 
 namespace tovan {
@@ -17,7 +17,7 @@ using testing::Bytes;
 using testing::CapturedStream;
 using testing::readFile;
 using testing::ReadOperator;
-using testing::readTokens;
+using testing::readJobRecords;
 using testing::runTool;
 using testing::ScratchDir;
 
@@ -47,9 +47,8 @@ Job runJob(std::vector<std::string> args) {
     }
     EXPECT_EQ(job.bytes.substr(0, jobOpening.size()), jobOpening);
     EXPECT_EQ(job.bytes.substr(job.bytes.size() - escape.size()), escape);
-    const Bytes body(job.bytes.begin() + static_cast<std::ptrdiff_t>(jobOpening.size()),
-                     job.bytes.end() - static_cast<std::ptrdiff_t>(escape.size()));
-    const auto read = readTokens(body);
+    // The job reader reads the envelope and header line too, and the closing escape last.
+    const auto read = readJobRecords(Bytes(job.bytes.begin(), job.bytes.end()));
     EXPECT_EQ(read.error, "");
     job.operators = read.operators;
     return job;

@@ -1,5 +1,5 @@
-// Runs the built tovanchart as a user would (its own process, real files) and collects
-// its exit status and console text; and a scratch folder removed with everything in it.
+// Runs the built tools as a user would (their own process, real files) and collects
+// their exit status and console text; and a scratch folder removed with everything in it.
 #pragma once
 
 #include <fcntl.h>
@@ -47,12 +47,14 @@ inline std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the tool with argv[0] "tovanchart" and the given arguments.
-inline ToolRun runTool(const std::vector<std::string>& arguments) {
+// Runs a program as its own process with argv[0] `name` and the given arguments,
+// standard input from `inputPath` (or none), and collects its status and console text.
+inline ToolRun runProgram(const char* path, const std::string& name, const std::vector<std::string>& arguments,
+                          const std::string& inputPath = "/dev/null") {
     ScratchDir console;
     const std::string outPath = console.file("stdout");
     const std::string errPath = console.file("stderr");
-    std::vector<std::string> words{"tovanchart"};
+    std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
@@ -60,11 +62,12 @@ inline ToolRun runTool(const std::vector<std::string>& arguments) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     ToolRun run;
-    if (posix_spawn(&pid, TOVANCHART_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ) == 0) {
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -74,5 +77,19 @@ inline ToolRun runTool(const std::vector<std::string>& arguments) {
     run.err = readFile(errPath);
     return run;
 }
+
+#ifdef TOVANCHART_PATH
+// Runs the chart tool with argv[0] "tovanchart" and the given arguments.
+inline ToolRun runTool(const std::vector<std::string>& arguments) {
+    return runProgram(TOVANCHART_PATH, "tovanchart", arguments);
+}
+#endif
+
+#ifdef TOVANDUMP_PATH
+// Runs the job inspector with argv[0] "tovandump" and the given arguments.
+inline ToolRun runDump(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null") {
+    return runProgram(TOVANDUMP_PATH, "tovandump", arguments, inputPath);
+}
+#endif
 
 }  // namespace tovan::testing

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/capture.h"
-#include "support/token_reader.h"
+#include "support/job_records.h"
 #include "sfntbuilder.h"
 
 namespace tovan::testing {

@@ -1,0 +1,71 @@
+// The one bounded view through which the job reader and its decoders touch job bytes.
+// Every read names its position and fails cleanly (an empty optional) when the bytes it
+// asks for are not all there; nothing is read past the end, and position sums are formed
+// without overflow. Tokens are little-endian, font data inside a job is big-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tovan {
+
+class ByteView {
+public:
+    constexpr ByteView() = default;
+    constexpr explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    constexpr std::size_t size() const { return bytes_.size(); }
+    constexpr std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+    // True when `count` bytes stand at `at`.
+    constexpr bool has(std::size_t at, std::size_t count) const {
+        return at <= bytes_.size() && count <= bytes_.size() - at;
+    }
+    // The `count` bytes at `at`, or nothing when they run past the end.
+    constexpr std::optional<std::span<const std::uint8_t>> slice(std::size_t at, std::size_t count) const {
+        if (!has(at, count)) return std::nullopt;
+        return bytes_.subspan(at, count);
+    }
+    // A view of the bytes from `at` to the end (empty past the end).
+    constexpr ByteView from(std::size_t at) const {
+        return at >= bytes_.size() ? ByteView{} : ByteView{bytes_.subspan(at)};
+    }
+
+    constexpr std::optional<std::uint8_t> u8(std::size_t at) const {
+        if (!has(at, 1)) return std::nullopt;
+        return bytes_[at];
+    }
+    constexpr std::optional<std::uint16_t> u16le(std::size_t at) const { return number<std::uint16_t, 2, false>(at); }
+    constexpr std::optional<std::uint32_t> u32le(std::size_t at) const { return number<std::uint32_t, 4, false>(at); }
+    constexpr std::optional<std::uint16_t> u16(std::size_t at) const { return number<std::uint16_t, 2, true>(at); }
+    constexpr std::optional<std::int16_t> s16(std::size_t at) const {
+        const auto v = u16(at);
+        if (!v) return std::nullopt;
+        return static_cast<std::int16_t>(*v);
+    }
+    constexpr std::optional<std::uint32_t> u32(std::size_t at) const { return number<std::uint32_t, 4, true>(at); }
+
+private:
+    template <class T, std::size_t width, bool bigEndian>
+    constexpr std::optional<T> number(std::size_t at) const {
+        if (!has(at, width)) return std::nullopt;
+        T value = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::size_t index = bigEndian ? i : width - 1 - i;
+            value = static_cast<T>((value << 8) | bytes_[at + index]);
+        }
+        return value;
+    }
+
+    std::span<const std::uint8_t> bytes_;
+};
+
+// Sum of an offset and a length, or nothing when it does not fit a size_t.
+constexpr std::optional<std::size_t> checkedAdd(std::size_t a, std::size_t b) {
+    if (b > SIZE_MAX - a) return std::nullopt;
+    return a + b;
+}
+
+}  // namespace tovan

@@ -1,0 +1,123 @@
+// Decoding of character records: the header, the outline's glyph header, and for a
+// composite glyph a walk over its component records that stops at the outline's end.
+#include "jobreader/characters.h"
+
+#include <string>
+
+#include "jobreader/bytes.h"
+
+namespace tovan {
+
+namespace {
+
+JobError recordFault(std::size_t at, std::string expected, std::string found = {}) {
+    return JobError{JobFault::badCharacterRecord, at, std::move(found), std::move(expected)};
+}
+
+// Component flags that size a component record.
+constexpr std::uint16_t argumentsAreWords = 0x0001;
+constexpr std::uint16_t hasScale = 0x0008;
+constexpr std::uint16_t moreComponents = 0x0020;
+constexpr std::uint16_t hasXYScale = 0x0040;
+constexpr std::uint16_t hasTwoByTwo = 0x0080;
+
+std::size_t componentSize(std::uint16_t flags) {
+    std::size_t size = 4 + ((flags & argumentsAreWords) != 0 ? 4 : 2);
+    if ((flags & hasTwoByTwo) != 0) size += 8;
+    else if ((flags & hasXYScale) != 0) size += 4;
+    else if ((flags & hasScale) != 0) size += 2;
+    return size;
+}
+
+// Walks the component records of a composite outline, calling `visit` for each, and
+// returns the offset of the first record that runs past the end (0 when none does).
+template <class Visit>
+std::size_t walkComponents(ByteView outline, Visit visit) {
+    std::size_t at = 10;
+    while (true) {
+        const auto flags = outline.u16(at);
+        const auto glyph = outline.u16(at + 2);
+        if (!flags || !glyph || !outline.has(at, componentSize(*flags))) return at;
+        visit(GlyphComponent{*flags, *glyph});
+        at += componentSize(*flags);
+        if ((*flags & moreComponents) == 0) return 0;
+    }
+}
+
+}  // namespace
+
+JobError characterDataOf(const Operator& op, CharacterData& character) {
+    const Value* code = op.find(characterCodeId);
+    const Value* length = op.find(recordLengthId);
+    if (code == nullptr || code->tag != 0xC1) return recordFault(op.offset, "the UInt16 character code 0xa2");
+    if (length == nullptr || length->tag != 0xC2) return recordFault(op.offset, "the UInt32 record length 0xa3");
+    if (op.dataForm == DataForm::none || static_cast<std::size_t>(length->integer(0)) != op.data.size()) {
+        return recordFault(op.dataForm == DataForm::none ? op.end() : op.dataOffset,
+                           "a record of the " + std::to_string(length->integer(0)) + " bytes that 0xa3 declares",
+                           op.dataForm == DataForm::none ? "no data" : std::to_string(op.data.size()) + " bytes");
+    }
+    character = {static_cast<std::uint16_t>(code->integer(0)), op.data, op.end() - op.data.size()};
+    return {};
+}
+
+JobError decodeCharacterRecord(std::span<const std::uint8_t> bytes, CharacterRecord& out) {
+    out = CharacterRecord{};
+    const ByteView record(bytes);
+    const auto format = record.u8(0);
+    const auto recordClass = record.u8(1);
+    if (!recordClass) return recordFault(0, "a record header", std::to_string(bytes.size()) + " bytes");
+    if (*format != 1) return recordFault(0, "1 in record byte 0", std::to_string(*format));
+    if (*recordClass != 1 && *recordClass != 2) return recordFault(1, "record class 1 or 2", std::to_string(*recordClass));
+    const std::size_t headerSize = *recordClass == 1 ? 10 : 12;
+    if (!record.has(0, headerSize)) {
+        return recordFault(0, "the " + std::to_string(headerSize) + "-byte header of a class " +
+                                  std::to_string(*recordClass) + " record",
+                           std::to_string(bytes.size()) + " bytes");
+    }
+    out.recordClass = *recordClass;
+    out.declaredLength = *record.u16(2);
+    if (out.declaredLength + std::size_t{2} != bytes.size()) {
+        return recordFault(2, "the record's length less 2, " + std::to_string(bytes.size() - 2),
+                           std::to_string(out.declaredLength));
+    }
+    out.leftSideBearing = *record.s16(4);
+    out.advanceWidth = *record.u16(6);
+    if (out.recordClass == 2) out.topSideBearing = *record.s16(8);
+    out.glyphIndex = *record.u16(headerSize - 2);
+    out.outline = bytes.subspan(headerSize);
+    if (out.outline.empty()) return {};
+
+    const ByteView outline(out.outline);
+    if (!outline.has(0, 10)) {
+        return recordFault(headerSize, "a 10-byte glyph header in the outline data",
+                           std::to_string(out.outline.size()) + " bytes");
+    }
+    out.contourCount = *outline.s16(0);
+    out.xMin = *outline.s16(2);
+    out.yMin = *outline.s16(4);
+    out.xMax = *outline.s16(6);
+    out.yMax = *outline.s16(8);
+    if (out.contourCount > 0) {
+        const auto lastPoint = outline.u16(10 + 2 * static_cast<std::size_t>(out.contourCount - 1));
+        if (!lastPoint) {
+            return recordFault(headerSize + 10, "the ends of " + std::to_string(out.contourCount) + " contours");
+        }
+        out.pointCount = static_cast<std::uint16_t>(*lastPoint + 1);
+    } else if (out.composite()) {
+        std::uint16_t count = 0;
+        const std::size_t cut = walkComponents(outline, [&](const GlyphComponent&) { ++count; });
+        if (cut != 0) return recordFault(headerSize + cut, "a whole component record inside the outline data");
+        out.componentCount = count;
+    }
+    return {};
+}
+
+std::vector<GlyphComponent> glyphComponents(const CharacterRecord& record) {
+    std::vector<GlyphComponent> components;
+    if (record.composite()) {
+        walkComponents(ByteView(record.outline), [&](const GlyphComponent& c) { components.push_back(c); });
+    }
+    return components;
+}
+
+}  // namespace tovan

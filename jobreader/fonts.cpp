@@ -1,0 +1,106 @@
+// The font collector: follows the begin and end operators of font headers and character
+// runs, and hands their data to the header and character decoders.
+#include "jobreader/fonts.h"
+
+#include <algorithm>
+
+namespace tovan {
+
+bool fontNameOf(const Operator& op, std::string& name) {
+    const Value* value = op.find(fontNameId);
+    if (value == nullptr || value->shape != ValueShape::array || value->type != ElementType::ubyte) return false;
+    name = std::string(value->text());
+    return true;
+}
+
+std::size_t DownloadedFont::glyphCount() const {
+    return static_cast<std::size_t>(std::ranges::count(glyphsSent, true));
+}
+
+DownloadedFont& FontCollector::fontNamed(const std::string& name) {
+    const auto it = std::ranges::find(fonts_, name, &DownloadedFont::name);
+    if (it != fonts_.end()) return *it;
+    fonts_.push_back(DownloadedFont{});
+    fonts_.back().name = name;
+    return fonts_.back();
+}
+
+void FontCollector::fail(JobError error) {
+    if (!error_) error_ = std::move(error);
+}
+
+void FontCollector::operation(const Operator& op) {
+    if (error_) return;
+    const auto orderFault = [&](const char* expected) {
+        fail({JobFault::badDownloadOrder, op.codeOffset, {}, expected});
+    };
+    switch (op.code) {
+        case beginFontHeaderCode:
+        case beginCharactersCode:
+            if (within_ != Within::nothing) return orderFault("the end of the open font header or characters first");
+            if (!fontNameOf(op, name_)) return fail({JobFault::badDownloadOrder, op.offset, {}, "a font name 0xa8 as a byte array"});
+            openedAt_ = op.offset;
+            if (op.code == beginFontHeaderCode) {
+                within_ = Within::header;
+                pieces_.clear();
+            } else {
+                within_ = Within::characters;
+                fontNamed(name_);
+                current_ = static_cast<std::size_t>(std::ranges::find(fonts_, name_, &DownloadedFont::name) - fonts_.begin());
+            }
+            return;
+        case fontHeaderDataCode: {
+            if (within_ != Within::header) return orderFault("header data only between beginFontHeader and endFontHeader");
+            HeaderPiece piece;
+            if (JobError e = headerPieceOf(op, piece)) return fail(std::move(e));
+            pieces_.push_back(piece);
+            return;
+        }
+        case endFontHeaderCode: {
+            if (within_ != Within::header) return orderFault("endFontHeader only after beginFontHeader");
+            within_ = Within::nothing;
+            FontHeader header;
+            if (JobError e = decodeFontHeader(pieces_, header)) return fail(std::move(e));
+            DownloadedFont& font = fontNamed(name_);
+            font.hasHeader = true;
+            font.header = std::move(header);
+            font.headerOffset = openedAt_;
+            for (const HeaderPiece& p : pieces_) font.headerBytes += p.bytes.size();
+            return;
+        }
+        case characterDataCode: {
+            if (within_ != Within::characters) {
+                return orderFault("character data only between beginCharacters and endCharacters");
+            }
+            CharacterData data;
+            if (JobError e = characterDataOf(op, data)) return fail(std::move(e));
+            DownloadedCharacter character{data.code, {}, data.jobOffset};
+            if (JobError e = decodeCharacterRecord(data.record, character.record)) {
+                e.offset += data.jobOffset;
+                return fail(std::move(e));
+            }
+            DownloadedFont& font = fonts_[current_];
+            font.characterBytes += data.record.size();
+            ++font.recordCount;
+            font.codedCharacterCount += data.code != noCharacterCode ? 1 : 0;
+            font.glyphsSent[character.record.glyphIndex] = true;
+            if (keep_ == Keep::characters) font.characters.push_back(character);
+            return;
+        }
+        case endCharactersCode:
+            if (within_ != Within::characters) return orderFault("endCharacters only after beginCharacters");
+            within_ = Within::nothing;
+            return;
+        default: return;
+    }
+}
+
+JobError FontCollector::finish() {
+    if (!error_ && within_ != Within::nothing) {
+        fail({JobFault::badDownloadOrder, openedAt_, {},
+              within_ == Within::header ? "an endFontHeader for this header" : "an endCharacters for these characters"});
+    }
+    return error_;
+}
+
+}  // namespace tovan

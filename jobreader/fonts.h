@@ -1,0 +1,72 @@
+// Gathers the fonts downloaded into a job: for each font name, its header (between
+// beginFontHeader and endFontHeader) and its characters (between beginCharacters and
+// endCharacters), decoded. A consumer of the job reader like any other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jobreader/characters.h"
+#include "jobreader/fontheader.h"
+#include "jobreader/reader.h"
+
+namespace tovan {
+
+struct DownloadedCharacter {
+    std::uint16_t code = 0;
+    CharacterRecord record;  // its outline views the job's bytes
+    std::size_t jobOffset = 0;
+};
+
+struct DownloadedFont {
+    std::string name;
+    bool hasHeader = false;
+    FontHeader header;
+    std::size_t headerOffset = 0;    // of its beginFontHeader
+    std::size_t headerBytes = 0;     // of header data
+    std::size_t characterBytes = 0;  // of character records
+    std::size_t recordCount = 0;     // character records, whatever their code
+    std::size_t codedCharacterCount = 0;  // records sent under a code of their own (not 0xFFFF)
+    std::vector<bool> glyphsSent = std::vector<bool>(65536);
+    // Every character in order; empty when the collector only counts.
+    std::vector<DownloadedCharacter> characters;
+
+    // Different glyphs among all characters.
+    std::size_t glyphCount() const;
+};
+
+class FontCollector : public JobConsumer {
+public:
+    // A collector that only counts keeps no characters, so it cannot feed a rebuild.
+    enum class Keep : std::uint8_t { characters, countsOnly };
+    explicit FontCollector(Keep keep = Keep::characters) : keep_(keep) {}
+
+    void operation(const Operator& op) override;
+    // Call after the last operator: a header or run of characters left open is a fault.
+    JobError finish();
+
+    const std::vector<DownloadedFont>& fonts() const { return fonts_; }
+    // The first fault in the font data; collecting stops there.
+    const JobError& error() const { return error_; }
+
+private:
+    enum class Within : std::uint8_t { nothing, header, characters };
+    DownloadedFont& fontNamed(const std::string& name);
+    void fail(JobError error);
+
+    Keep keep_;
+    Within within_ = Within::nothing;
+    std::size_t openedAt_ = 0;
+    std::string name_;
+    std::vector<HeaderPiece> pieces_;
+    std::size_t current_ = 0;  // index of the font whose characters are being read
+    std::vector<DownloadedFont> fonts_;
+    JobError error_;
+};
+
+// The font name an operator carries in 0xa8, or nothing when it has none as a byte array.
+bool fontNameOf(const Operator& op, std::string& name);
+
+}  // namespace tovan

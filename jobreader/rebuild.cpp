@@ -1,0 +1,345 @@
+// The font rebuild: each table is built as a plain record of bytes, and one function
+// lays the tables out, computes every offset and checksum, and fixes the head table's
+// checksum adjustment.
+#include "jobreader/rebuild.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tovan {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put8(Bytes& out, std::uint8_t v) { out.push_back(v); }
+void put16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+void put32(Bytes& out, std::uint32_t v) {
+    put16(out, v >> 16);
+    put16(out, v & 0xFFFF);
+}
+void poke16(Bytes& out, std::size_t at, std::uint32_t v) {
+    out[at] = static_cast<std::uint8_t>(v >> 8);
+    out[at + 1] = static_cast<std::uint8_t>(v);
+}
+void poke32(Bytes& out, std::size_t at, std::uint32_t v) {
+    poke16(out, at, v >> 16);
+    poke16(out, at + 2, v & 0xFFFF);
+}
+std::uint16_t peek16(std::span<const std::uint8_t> in, std::size_t at) {
+    return static_cast<std::uint16_t>(in[at] << 8 | in[at + 1]);
+}
+
+struct SfntTable {
+    std::string tag;  // four characters
+    Bytes data;
+};
+
+std::uint32_t checksum(std::span<const std::uint8_t> data) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < data.size(); i += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < data.size() ? data[i + k] : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+// Offset table, directory in tag order, bodies on 4-byte boundaries; the head table's
+// checkSumAdjustment (bytes 8-11) makes the whole file sum to 0xB1B0AFBA.
+Bytes assemble(std::vector<SfntTable> tables) {
+    std::ranges::sort(tables, {}, &SfntTable::tag);
+    const auto n = static_cast<std::uint16_t>(tables.size());
+    std::uint16_t p = 1, log2 = 0;
+    while (2u * p <= n) p = static_cast<std::uint16_t>(2 * p), ++log2;
+    Bytes file;
+    put32(file, 0x00010000);
+    put16(file, n);
+    put16(file, 16u * p);
+    put16(file, log2);
+    put16(file, 16u * n - 16u * p);
+    std::size_t next = 12 + 16u * n;
+    std::size_t headAt = 0;
+    for (SfntTable& t : tables) {
+        if (t.tag == "head") poke32(t.data, 8, 0);
+        for (const char c : t.tag) put8(file, static_cast<std::uint8_t>(c));
+        put32(file, checksum(t.data));
+        put32(file, static_cast<std::uint32_t>(next));
+        put32(file, static_cast<std::uint32_t>(t.data.size()));
+        if (t.tag == "head") headAt = next;
+        next += (t.data.size() + 3) & ~std::size_t{3};
+    }
+    for (const SfntTable& t : tables) {
+        file.insert(file.end(), t.data.begin(), t.data.end());
+        file.resize((file.size() + 3) & ~std::size_t{3}, 0);
+    }
+    poke32(file, headAt + 8, 0xB1B0AFBAu - checksum(file));
+    return file;
+}
+
+JobError cannot(std::size_t at, std::string expected) {
+    return JobError{JobFault::cannotRebuildFont, at, {}, std::move(expected)};
+}
+
+// The platform 3 encoding that gives the mapping number back on registration.
+std::uint16_t encodingOf(std::uint16_t mapping) {
+    constexpr std::pair<std::uint16_t, std::uint16_t> encodings[] = {{621, 0}, {590, 1}, {619, 2},
+                                                                     {643, 3}, {596, 4}, {616, 5}};
+    for (const auto& [m, e] : encodings) {
+        if (m == mapping) return e;
+    }
+    return 1;
+}
+
+// A format 4 subtable. Each run of consecutive codes becomes either segments of constant
+// glyph delta or one segment through the glyph array, whichever is smaller.
+bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, Bytes& out) {
+    struct Segment {
+        std::uint16_t start, end;
+        std::uint16_t delta;
+        bool array;
+        std::size_t arrayIndex;
+    };
+    std::vector<Segment> segments;
+    std::vector<std::uint16_t> glyphArray;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> run;
+    auto flushRun = [&] {
+        if (run.empty()) return;
+        std::vector<Segment> deltas;
+        for (const auto& [code, glyph] : run) {
+            const auto delta = static_cast<std::uint16_t>(glyph - code);
+            if (!deltas.empty() && deltas.back().delta == delta) deltas.back().end = code;
+            else deltas.push_back({code, code, delta, false, 0});
+        }
+        if (deltas.size() * 8 <= 8 + 2 * run.size()) {
+            segments.insert(segments.end(), deltas.begin(), deltas.end());
+        } else {
+            segments.push_back({run.front().first, run.back().first, 0, true, glyphArray.size()});
+            for (const auto& entry : run) glyphArray.push_back(entry.second);
+        }
+        run.clear();
+    };
+    for (const auto& [code, glyph] : codes) {
+        if (!run.empty() && run.back().first + 1 != code) flushRun();
+        run.emplace_back(code, glyph);
+    }
+    flushRun();
+    segments.push_back({0xFFFF, 0xFFFF, 1, false, 0});
+    const std::size_t segCount = segments.size();
+    const std::size_t length = 16 + 8 * segCount + 2 * glyphArray.size();
+    if (length > 0xFFFF) return false;
+    std::uint16_t p = 1, log2 = 0;
+    while (2u * p <= segCount) p = static_cast<std::uint16_t>(2 * p), ++log2;
+    put16(out, 4);
+    put16(out, static_cast<std::uint32_t>(length));
+    put16(out, 0);
+    put16(out, static_cast<std::uint32_t>(2 * segCount));
+    put16(out, 2u * p);
+    put16(out, log2);
+    put16(out, static_cast<std::uint32_t>(2 * segCount - 2u * p));
+    for (const Segment& s : segments) put16(out, s.end);
+    put16(out, 0);
+    for (const Segment& s : segments) put16(out, s.start);
+    for (const Segment& s : segments) put16(out, s.delta);
+    for (std::size_t i = 0; i < segCount; ++i) {
+        const Segment& s = segments[i];
+        put16(out, s.array ? static_cast<std::uint32_t>(2 * (segCount - i + s.arrayIndex)) : 0);
+    }
+    for (const std::uint16_t g : glyphArray) put16(out, g);
+    return true;
+}
+
+Bytes nameTable(const std::string& fontName) {
+    std::string postScript;
+    for (const char c : fontName) {
+        const bool plain = c > 0x20 && c < 0x7F && std::string_view("[](){}<>/%").find(c) == std::string_view::npos;
+        postScript += plain ? c : '-';
+    }
+    const std::pair<std::uint16_t, std::string> names[] = {
+        {1, fontName}, {2, "Regular"}, {4, fontName}, {6, postScript}};
+    Bytes strings;
+    Bytes table;
+    put16(table, 0);
+    put16(table, static_cast<std::uint32_t>(std::size(names)));
+    put16(table, static_cast<std::uint32_t>(6 + 12 * std::size(names)));
+    for (const auto& [id, text] : names) {
+        put16(table, 3);
+        put16(table, 1);
+        put16(table, 0x409);
+        put16(table, id);
+        put16(table, static_cast<std::uint32_t>(2 * text.size()));
+        put16(table, static_cast<std::uint32_t>(strings.size()));
+        for (const char c : text) put16(strings, static_cast<std::uint8_t>(c));  // Latin-1 as UTF-16
+    }
+    table.insert(table.end(), strings.begin(), strings.end());
+    return table;
+}
+
+}  // namespace
+
+JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file) {
+    file.clear();
+    if (!font.hasHeader) return cannot(0, "a font header for the characters of \"" + font.name + "\"");
+    const FontHeader& header = font.header;
+    const HeaderTable* headEntry = header.findTable("head");
+    const HeaderTable* maxpEntry = header.findTable("maxp");
+    if (headEntry == nullptr || maxpEntry == nullptr) {
+        return cannot(font.headerOffset, "head and maxp tables in the font header");
+    }
+    const auto headIn = header.tableBytes(*headEntry);
+    const auto maxpIn = header.tableBytes(*maxpEntry);
+    if (headIn.size() < 54) return cannot(font.headerOffset, "a head table of 54 bytes in the font header");
+    if (maxpIn.size() < 6) return cannot(font.headerOffset, "a maxp table of at least 6 bytes in the font header");
+    const bool maxpVersion1 = peek16(maxpIn, 0) == 1;
+    if (maxpVersion1 && maxpIn.size() < 32) return cannot(font.headerOffset, "a maxp table of 32 bytes");
+
+    std::vector<SfntTable> tables;
+    Bytes head(headIn.begin(), headIn.begin() + 54);
+    poke16(head, 50, 1);  // indexToLocFormat: the rebuilt loca holds 32-bit offsets
+    const std::uint16_t unitsPerEm = peek16(head, 18);
+    const auto headYMin = static_cast<std::int16_t>(peek16(head, 38));
+    const auto headYMax = static_cast<std::int16_t>(peek16(head, 42));
+    tables.push_back({"head", head});
+    const Bytes maxp(maxpIn.begin(), maxpIn.begin() + (maxpVersion1 ? 32 : 6));
+    const std::uint16_t numGlyphs = peek16(maxp, 4);
+    tables.push_back({"maxp", maxp});
+    for (const char* tag : {"cvt ", "fpgm", "prep"}) {
+        if (const HeaderTable* t = header.findTable(tag)) {
+            const auto body = header.tableBytes(*t);
+            tables.push_back({tag, Bytes(body.begin(), body.end())});
+        }
+    }
+
+    // One record per glyph: the first character sent with it.
+    std::vector<const DownloadedCharacter*> glyphs(numGlyphs, nullptr);
+    std::map<std::uint16_t, std::uint16_t> codes;
+    bool vertical = false;
+    for (const DownloadedCharacter& c : font.characters) {
+        if (c.record.glyphIndex >= numGlyphs) {
+            return cannot(c.jobOffset, "a glyph index below the font's " + std::to_string(numGlyphs) + " glyphs");
+        }
+        if (glyphs[c.record.glyphIndex] == nullptr) glyphs[c.record.glyphIndex] = &c;
+        if (c.code != noCharacterCode) codes[c.code] = c.record.glyphIndex;
+        vertical = vertical || c.record.recordClass == 2;
+    }
+
+    Bytes glyf, loca, hmtx, vmtx;
+    std::uint16_t advanceWidthMax = 0;
+    std::int16_t minLeft = std::numeric_limits<std::int16_t>::max(), minRight = minLeft, minTop = minLeft,
+                 minBottom = minLeft;
+    std::int16_t xMaxExtent = std::numeric_limits<std::int16_t>::min(), yMaxExtent = xMaxExtent;
+    std::uint64_t advanceSum = 0;
+    std::size_t advanceCount = 0;
+    for (std::uint32_t g = 0; g < numGlyphs; ++g) {
+        put32(loca, static_cast<std::uint32_t>(glyf.size()));
+        const DownloadedCharacter* c = glyphs[g];
+        const CharacterRecord empty;
+        const CharacterRecord& r = c != nullptr ? c->record : empty;
+        // Unpadded: 32-bit loca offsets need no alignment, and each glyph keeps the length
+        // it was sent with, so a download of the rebuilt font sends the same records.
+        glyf.insert(glyf.end(), r.outline.begin(), r.outline.end());
+        put16(hmtx, r.advanceWidth);
+        put16(hmtx, static_cast<std::uint16_t>(r.leftSideBearing));
+        const auto tsb = r.topSideBearing.value_or(0);
+        put16(vmtx, unitsPerEm);  // the job carries no advance height; a full em is the usual one
+        put16(vmtx, static_cast<std::uint16_t>(tsb));
+        advanceWidthMax = std::max(advanceWidthMax, r.advanceWidth);
+        if (r.advanceWidth != 0) advanceSum += r.advanceWidth, ++advanceCount;
+        if (!r.outline.empty()) {
+            const int width = r.xMax - r.xMin, height = r.yMax - r.yMin;
+            minLeft = std::min(minLeft, r.leftSideBearing);
+            minRight = static_cast<std::int16_t>(std::min<int>(minRight, r.advanceWidth - r.leftSideBearing - width));
+            xMaxExtent = static_cast<std::int16_t>(std::max<int>(xMaxExtent, r.leftSideBearing + width));
+            minTop = std::min(minTop, tsb);
+            minBottom = static_cast<std::int16_t>(std::min<int>(minBottom, unitsPerEm - tsb - height));
+            yMaxExtent = static_cast<std::int16_t>(std::max<int>(yMaxExtent, tsb + height));
+        }
+    }
+    put32(loca, static_cast<std::uint32_t>(glyf.size()));
+    if (xMaxExtent == std::numeric_limits<std::int16_t>::min()) minLeft = minRight = minTop = minBottom = xMaxExtent = yMaxExtent = 0;
+    tables.push_back({"glyf", std::move(glyf)});
+    tables.push_back({"loca", std::move(loca)});
+    tables.push_back({"hmtx", std::move(hmtx)});
+
+    const std::int16_t descender = header.typoDescender != 0 ? header.typoDescender : headYMin;
+    Bytes hhea;
+    put32(hhea, 0x00010000);
+    put16(hhea, static_cast<std::uint16_t>(headYMax));
+    put16(hhea, static_cast<std::uint16_t>(headYMin));
+    put16(hhea, 0);  // lineGap
+    put16(hhea, advanceWidthMax);
+    put16(hhea, static_cast<std::uint16_t>(minLeft));
+    put16(hhea, static_cast<std::uint16_t>(minRight));
+    put16(hhea, static_cast<std::uint16_t>(xMaxExtent));
+    put16(hhea, 1);  // caretSlopeRise
+    put16(hhea, 0);  // caretSlopeRun
+    put16(hhea, 0);  // caretOffset
+    for (int i = 0; i < 4; ++i) put16(hhea, 0);
+    put16(hhea, 0);  // metricDataFormat
+    put16(hhea, numGlyphs);
+    tables.push_back({"hhea", std::move(hhea)});
+    if (vertical) {
+        Bytes vhea;
+        put32(vhea, 0x00010000);
+        put16(vhea, unitsPerEm / 2);
+        put16(vhea, static_cast<std::uint16_t>(-(unitsPerEm / 2)));
+        put16(vhea, 0);  // lineGap
+        put16(vhea, unitsPerEm);
+        put16(vhea, static_cast<std::uint16_t>(minTop));
+        put16(vhea, static_cast<std::uint16_t>(minBottom));
+        put16(vhea, static_cast<std::uint16_t>(yMaxExtent));
+        put16(vhea, 0);  // caretSlopeRise
+        put16(vhea, 1);  // caretSlopeRun
+        put16(vhea, 0);  // caretOffset
+        for (int i = 0; i < 4; ++i) put16(vhea, 0);
+        put16(vhea, 0);  // metricDataFormat
+        put16(vhea, numGlyphs);
+        tables.push_back({"vhea", std::move(vhea)});
+        tables.push_back({"vmtx", std::move(vmtx)});
+    }
+
+    Bytes subtable;
+    if (!format4(codes, subtable)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
+    Bytes cmap;
+    put16(cmap, 0);
+    put16(cmap, 1);
+    put16(cmap, 3);
+    put16(cmap, encodingOf(font.header.descriptor.mapping));
+    put32(cmap, 12);
+    cmap.insert(cmap.end(), subtable.begin(), subtable.end());
+    tables.push_back({"cmap", std::move(cmap)});
+
+    Bytes os2(96, 0);
+    poke16(os2, 0, 4);  // version
+    poke16(os2, 2, advanceCount == 0 ? 0 : static_cast<std::uint32_t>(advanceSum / advanceCount));
+    poke16(os2, 4, 400);  // usWeightClass
+    poke16(os2, 6, 5);    // usWidthClass
+    std::memcpy(&os2[58], "TOVN", 4);  // achVendID
+    poke16(os2, 62, 0x40);  // fsSelection: regular
+    poke16(os2, 64, codes.empty() ? 0 : codes.begin()->first);
+    poke16(os2, 66, codes.empty() ? 0 : codes.rbegin()->first);
+    poke16(os2, 68, static_cast<std::uint16_t>(unitsPerEm + descender));  // sTypoAscender
+    poke16(os2, 70, static_cast<std::uint16_t>(descender));
+    poke16(os2, 72, 0);  // sTypoLineGap
+    poke16(os2, 74, static_cast<std::uint16_t>(std::max<int>(headYMax, 0)));
+    poke16(os2, 76, static_cast<std::uint16_t>(std::max<int>(-headYMin, 0)));
+    poke16(os2, 92, 0x20);  // usBreakChar
+    tables.push_back({"OS/2", std::move(os2)});
+    tables.push_back({"name", nameTable(font.name)});
+    Bytes post(32, 0);
+    poke32(post, 0, 0x00030000);  // no glyph names
+    tables.push_back({"post", std::move(post)});
+
+    file = assemble(std::move(tables));
+    return {};
+}
+
+}  // namespace tovan

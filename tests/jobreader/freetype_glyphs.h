@@ -1,0 +1,84 @@
+// FreeType's view of a font's glyphs, unscaled and unhinted, for checking a rebuilt font
+// against its source.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fontjob.h"
+#include "jobreader/jobreader.h"
+
+namespace tovan::testing {
+
+// A glyph as FreeType loads it unscaled and unhinted.
+struct FreeTypeGlyph {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    FT_Pos advance = 0;
+    bool operator==(const FreeTypeGlyph& o) const {
+        auto same = [](const FT_Vector& a, const FT_Vector& b) { return a.x == b.x && a.y == b.y; };
+        return std::equal(points.begin(), points.end(), o.points.begin(), o.points.end(), same) && tags == o.tags &&
+               contours == o.contours && advance == o.advance;
+    }
+};
+
+class FreeTypeFace {
+public:
+    explicit FreeTypeFace(const Bytes& bytes) : bytes_(bytes) {
+        if (FT_Init_FreeType(&library_) == 0) {
+            FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face_);
+        }
+    }
+    ~FreeTypeFace() {
+        if (face_ != nullptr) FT_Done_Face(face_);
+        if (library_ != nullptr) FT_Done_FreeType(library_);
+    }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+    FT_Face get() const { return face_; }
+
+    bool load(FT_UInt glyph, FreeTypeGlyph& out) const {
+        if (face_ == nullptr || FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) != 0) return false;
+        const FT_Outline& o = face_->glyph->outline;
+        out.points.assign(o.points, o.points + o.n_points);
+        out.tags.assign(o.tags, o.tags + o.n_points);
+        out.contours.assign(o.contours, o.contours + o.n_contours);
+        out.advance = face_->glyph->advance.x;
+        return true;
+    }
+
+private:
+    Bytes bytes_;
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// Every code a font was downloaded under maps, in the rebuilt font, to the glyph it was
+// sent with, and that glyph's outline and advance equal the source font's.
+inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const DownloadedFont& font) {
+    FreeTypeFace original(source);
+    FreeTypeFace copy(rebuilt);
+    ASSERT_NE(original.get(), nullptr);
+    ASSERT_NE(copy.get(), nullptr) << "the rebuilt font does not load";
+    std::size_t compared = 0;
+    for (const DownloadedCharacter& c : font.characters) {
+        if (c.code == noCharacterCode) continue;
+        EXPECT_EQ(FT_Get_Char_Index(copy.get(), c.code), c.record.glyphIndex) << "code " << c.code;
+        FreeTypeGlyph a, b;
+        ASSERT_TRUE(original.load(c.record.glyphIndex, a)) << "glyph " << c.record.glyphIndex;
+        ASSERT_TRUE(copy.load(c.record.glyphIndex, b)) << "glyph " << c.record.glyphIndex;
+        EXPECT_TRUE(a == b) << "code " << c.code << ", glyph " << c.record.glyphIndex;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+}
+
+}  // namespace tovan::testing

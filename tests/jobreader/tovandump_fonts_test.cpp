@@ -1,0 +1,109 @@
+// tovandump on jobs with downloaded fonts, checked with FreeType: the fonts it writes draw
+// every downloaded code as the source font does, for small built fonts and for the chart
+// tool's own TrueType jobs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dumpruns.h"
+#include "fontjob.h"
+#include "freetype_glyphs.h"
+#include "jobreader/jobreader.h"
+#include "support/reemit.h"
+
+namespace tovan::testing {
+namespace {
+
+TEST(Tovandump, DecodesFontHeaderPiecesAndCharacterRecordsAndWritesTheRebuiltFont) {
+    ScratchDir dir;
+    const Bytes source = outlineFont(false).build();
+    const std::string job = dir.file("font.job");
+    writeFile(job, fontJob(source));
+
+    const ToolRun listing = runDump({job});
+    EXPECT_EQ(listing.status, 0) << listing.out;
+    for (const char* expected : {
+             "0x4f beginFontHeader  0xa8 fontName=UByteArray[6] \"Sample\"  0xa9=UByte 0\n",
+             "0x50 writeFontHeaderData  0xa7 headerDataLength=UInt16 8  data 8 bytes: descriptor: mapping 590, 5 codes\n",
+             "data 6 bytes: segment GT, 192 bytes\n",
+             "data 12 bytes: GT offset table: 5 tables, searchRange 64, entrySelector 2, rangeShift 16\n",
+             "data 80 bytes: GT directory: 'cvt ' 92+8 'gdir' 0+0 'head' 100+56 'maxp' 156+32 'prep' 188+4\n",
+             "data 54 bytes: table 'head' bytes 0-53 of 56\n",
+             "data 2 bytes: table 'head' bytes 54-55 of 56\n",
+             "data 12 bytes: segment GC: 0000 FFFF 0000\n",
+             "data 28 bytes: segment VE: 5 horizontal ranges 0000-2FFF FB00-FE2F FE50-FEFF FF60-FFDF FFE7-FFFE\n",
+             "data 10 bytes: segment VR: typo descender -410\n",
+             "data 6 bytes: terminating segment\n",
+             "0x53 writeCharacterData  0xa2 characterCode=UInt16 65  0xa3 recordLength=UInt32 44  data 44 bytes: "
+             "code 0x0041, class 1, glyph 1, lsb 11, advance 1001, outline 34 bytes: 1 contours, 4 points\n",
+             "code 0x0043, class 1, glyph 3, lsb 13, advance 1003, outline 26 bytes: composite of 1 2\n",
+             "code 0x0020, class 1, glyph 4, lsb 14, advance 1004, no outline\n",
+         }) {
+        EXPECT_NE(listing.out.find(expected), std::string::npos) << expected << "\nin\n" << listing.out;
+    }
+
+    const ToolRun summary = runDump({"--summary", job});
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_NE(summary.out.find("fonts: 1\n  \"Sample\": mapping 590, 5 codes, 4 characters, 5 glyphs, "),
+              std::string::npos)
+        << summary.out;
+
+    const std::string fonts = dir.file("fonts");
+    const ToolRun written = runDump({"--fonts", fonts, job});
+    EXPECT_EQ(written.status, 0) << written.out << written.err;
+    EXPECT_EQ(written.out.substr(0, 6), "wrote ");
+    const Bytes rebuilt = fileBytes(fonts + "/Sample.ttf");
+    ASSERT_FALSE(rebuilt.empty());
+    const FontCollector collected = collectFonts(fileBytes(job), ReadMode::job);
+    expectSameGlyphs(source, rebuilt, collected.fonts().at(0));
+}
+
+constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+
+// The chart tool's own TrueType jobs: each reads back and writes the same bytes again, and
+// the font that tovandump rebuilds from it draws every downloaded code as the source does.
+TEST(TrueTypeJobs, FontsTheChartToolDownloadedComeBackGlyphForGlyph) {
+    const struct {
+        const char* name;
+        const char* path;
+        bool vertical;
+    } cases[] = {
+        {"DejaVuSans", dejaVuSans, false},
+        {"gbsn00lp", gbsn00lp, true},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string job = chartJob(dir, {"-f", c.name, "-t", c.path});
+        const Bytes bytes = fileBytes(job);
+        const ReadResult read = readAllOperators(bytes);
+        ASSERT_FALSE(read.error) << c.name << ": " << describe(read.error);
+        EXPECT_EQ(reemit(read, ReadMode::job), bytes) << c.name;
+
+        const FontCollector collected = collectFonts(bytes, ReadMode::job);
+        ASSERT_EQ(collected.fonts().size(), 1u) << c.name;
+        const DownloadedFont& font = collected.fonts()[0];
+        EXPECT_EQ(font.name, c.name);
+        EXPECT_EQ(font.header.hasVerticalPairs, c.vertical) << c.name;
+        EXPECT_EQ(font.characters.at(1).record.recordClass, c.vertical ? 2 : 1) << c.name;
+
+        const ToolRun summary = runDump({"--summary", job});
+        EXPECT_EQ(summary.status, 0) << c.name;
+        EXPECT_NE(summary.out.find("  \"" + std::string(c.name) + "\": mapping 590, " +
+                                   std::to_string(font.header.descriptor.codeCount) + " codes, " +
+                                   std::to_string(font.codedCharacterCount) + " characters, " +
+                                   std::to_string(font.glyphCount()) + " glyphs, "),
+                  std::string::npos)
+            << summary.out;
+
+        const std::string fonts = dir.file("fonts");
+        const ToolRun written = runDump({"--fonts", fonts, job});
+        EXPECT_EQ(written.status, 0) << c.name << ": " << written.out << written.err;
+        const Bytes rebuilt = fileBytes(fonts + "/" + c.name + ".ttf");
+        ASSERT_FALSE(rebuilt.empty()) << c.name;
+        expectSameGlyphs(fileBytes(c.path), rebuilt, font);
+    }
+}
+
+}  // namespace
+}  // namespace tovan::testing

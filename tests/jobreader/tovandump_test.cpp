@@ -1,0 +1,206 @@
+// tovandump run as a user runs it, on job files the chart tool wrote and on jobs with a
+// downloaded font: its exit status, its console text line by line, and the font files
+// it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dumpruns.h"
+#include "fontjob.h"
+#include "jobreader/jobreader.h"
+#include "support/reemit.h"
+#include "support/tool.h"
+
+namespace tovan::testing {
+namespace {
+
+TEST(ChartJobs, EveryKindOfChartJobReadsBackAndWritesTheSameBytesAgain) {
+    const std::vector<std::string> cases[] = {
+        {"-f", "Courier"},
+        {"-f", "Courier", "-4"},
+        {"-f", "Mincho", "-m", "619", "-v", "-r", "-a", "0x30", "-z", "0x31"},
+        {"-f", std::string(100, 'N'), "-4", "-a", "2", "-z", "9"},
+    };
+    for (const auto& args : cases) {
+        ScratchDir dir;
+        const Bytes job = fileBytes(chartJob(dir, args));
+        const ReadResult read = readAllOperators(job);
+        EXPECT_FALSE(read.error) << args.at(1) << ": " << describe(read.error);
+        EXPECT_TRUE(read.header.envelope);
+        EXPECT_EQ(reemit(read, ReadMode::job), job) << args.at(1) << " " << args.size();
+    }
+}
+
+TEST(Tovandump, ListsOneLinePerOperatorAfterTheEnvelopeAndHeaderLine) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "7", "-z", "7"});
+    const ToolRun run = runDump({job});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto lines = linesOf(run.out);
+    const std::string bytes = readFile(job);
+    const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(lines.size(), 3 + read.operators.size());
+    EXPECT_EQ(lines[0], "        0  job-language escape, language switch line \"@QEM ENTER LANGUAGE=TOVAN\"");
+    EXPECT_EQ(lines[1], "       35  stream header line 2;0, comment 43 bytes \"TOVAN character chart, tovanchart V2.0 job\\0\"");
+    EXPECT_EQ(lines[2], "      101  0x41 beginSession  0x89 resolution=UInt16XY (600, 600)  0x86=UByte 0  0x8f=UByte 3");
+    EXPECT_EQ(lines[3], "      117  0x48 op48  0x88=UByte 0  0x82=UByte 1");
+    for (std::size_t i = 0; i < read.operators.size(); ++i) {
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "%9zu  0x%02x", read.operators[i].offset, read.operators[i].code);
+        EXPECT_EQ(lines[2 + i].substr(0, std::string(offset).size()), offset) << i;
+    }
+    EXPECT_NE(run.out.find("0xa0 drawBox  0x42 box=SInt16Box (893, 1186, 901, 5206)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("0x6f selectFont  0xa8 fontName=UByteArray[7] \"Courier\"  0xa6 fontSize=Real32 150  "
+                           "0xaa mapping=UInt16 590\n"),
+              std::string::npos);
+    EXPECT_EQ(lines[lines.size() - 2], "     2546  0x42 endSession");
+    EXPECT_EQ(lines.back(), "     2547  job-language escape");
+}
+
+TEST(Tovandump, LongArraysAreShortenedUnlessFullIsGiven) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    const std::string thirty(30, ' ');
+    const std::string shortened = "0xaf advances=UByteArray[30] (120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, "
+                                  "120, 120, 120, 120, 120, ...)\n";
+    std::string full = "0xaf advances=UByteArray[30] (";
+    for (int i = 0; i < 30; ++i) full += (i ? ", " : "") + std::string("120");
+    full += ")\n";
+    const ToolRun plain = runDump({job});
+    EXPECT_NE(plain.out.find(shortened), std::string::npos);
+    EXPECT_EQ(plain.out.find(full), std::string::npos);
+    const ToolRun all = runDump({"--full", job});
+    EXPECT_NE(all.out.find(full), std::string::npos);
+    EXPECT_EQ(all.out.find(shortened), std::string::npos);
+    // The title keeps its zero byte visible.
+    EXPECT_NE(plain.out.find("0xab text=UByteArray[30] \"Mapping 590, Block   0 (0x00)\\0\""), std::string::npos);
+}
+
+TEST(Tovandump, SummaryCountsPagesAndOperatorsOfTheDefaultJob) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier"});
+    const ToolRun run = runDump({"--summary", job});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "job: " + std::to_string(readFile(job).size()) + " bytes, stream header 2;0, in a job-language envelope");
+    EXPECT_EQ(lines[1], "pages: 256");
+    EXPECT_EQ(lines[2], "operators: 29700");  // 116 on each page and 4 around them
+    EXPECT_EQ(lines[3], "  0xa0 drawBox                        9216");
+    EXPECT_NE(run.out.find("  0x41 beginSession                      1\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "fonts: 0");
+}
+
+TEST(Tovandump, AMalformedJobPrintsWhatWasReadThenTheOffsetAndFaultWithStatusOne) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    const std::string bytes = readFile(job);
+    const ToolRun whole = runDump({job});
+    const auto wholeLines = linesOf(whole.out);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fault;
+        std::size_t linesBefore;
+    } cases[] = {
+        {"cut inside a box", bytes.substr(0, 250),
+         "offset 242: token cut off by the end of the job (found 7 bytes before the end); expected 8 bytes of value "
+         "after the tag 0xE3",
+         11},
+        {"undefined operator", bytes.substr(0, 135) + '\x45' + bytes.substr(136),
+         "offset 135: undefined operator code (found 0x45); expected an operator code of the validity table", 5},
+        {"no closing escape", bytes.substr(0, bytes.size() - 9),
+         "offset 2547: job without its closing escape (found the end of the job); expected the closing job-language escape ESC %-12345X",
+         wholeLines.size() - 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file("broken.job");
+        writeFile(path, Bytes(c.bytes.begin(), c.bytes.end()));
+        const ToolRun run = runDump({path});
+        EXPECT_EQ(run.status, 1) << c.name;
+        const auto lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.linesBefore + 1) << c.name << "\n" << run.out;
+        for (std::size_t i = 0; i < c.linesBefore; ++i) EXPECT_EQ(lines[i], wholeLines[i]) << c.name;
+        EXPECT_EQ(lines.back(), c.fault) << c.name;
+        const ToolRun summary = runDump({"--summary", path});
+        EXPECT_EQ(summary.status, 1) << c.name;
+        EXPECT_EQ(linesOf(summary.out).back(), c.fault) << c.name;
+    }
+}
+
+TEST(Tovandump, ReadsStandardInputAsItReadsAFile) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "3", "-z", "4", "-4"});
+    const ToolRun fromFile = runDump({job});
+    const ToolRun fromInput = runDump({"-"}, job);
+    EXPECT_EQ(fromInput.status, 0);
+    EXPECT_EQ(fromInput.out, fromFile.out);
+}
+
+TEST(Tovandump, ABrokenFontHeaderIsShownAtItsByteAndNoFontIsWritten) {
+    ScratchDir dir;
+    Bytes bytes = fontJob(outlineFont(false).build());
+    // The descriptor is the first piece; its byte 4 (always 1) becomes 2.
+    const ReadResult read = readAllOperators(bytes);
+    ASSERT_FALSE(read.error);
+    std::size_t descriptorAt = 0;
+    for (const Operator& op : read.operators) {
+        if (op.code == fontHeaderDataCode) {
+            descriptorAt = op.end() - op.data.size();
+            break;
+        }
+    }
+    bytes.at(descriptorAt + 4) = 2;
+    const std::string job = dir.file("broken-font.job");
+    writeFile(job, bytes);
+    const std::string fault = "offset " + std::to_string(descriptorAt + 4) +
+                              ": malformed font header (found 0x0002); expected 1 in descriptor byte 4";
+
+    const ToolRun listing = runDump({job});
+    EXPECT_EQ(listing.status, 1);
+    EXPECT_NE(listing.out.find("0x51 endFontHeader\n! " + fault + "\n"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("0x42 endSession\n"), std::string::npos);  // the listing goes on
+    const ToolRun summary = runDump({"--summary", job});
+    EXPECT_EQ(summary.status, 1);
+    EXPECT_EQ(linesOf(summary.out).back(), fault);
+    const ToolRun fonts = runDump({"--fonts", dir.file("fonts"), job});
+    EXPECT_EQ(fonts.status, 1);
+    EXPECT_EQ(fonts.out, fault + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fonts") + "/Sample.ttf"));
+}
+
+TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "tovandump: no job given\n"},
+        {{"--bogus", "x.job"}, "tovandump: unknown option --bogus\n"},
+        {{"--fonts"}, "tovandump: --fonts needs a folder\n"},
+        {{"--summary", "--fonts", "d", "x.job"}, "tovandump: --summary and --fonts cannot be given together\n"},
+        {{"a.job", "b.job"}, "tovandump: only one job can be read\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runDump(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_NE(run.err.find("usage: tovandump"), std::string::npos);
+    }
+    const ToolRun missing = runDump({"/nonexistent/job"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tovandump: cannot open /nonexistent/job: No such file or directory\n");
+    const ToolRun help = runDump({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 16), "usage: tovandump");
+}
+
+}  // namespace
+}  // namespace tovan::testing

@@ -1,0 +1,102 @@
+// The run of tovandump, top-down in the order of its work.
+#include "tovandump/run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "jobreader/jobreader.h"
+#include "tovandump/input.h"
+#include "tovandump/listing.h"
+#include "tovandump/options.h"
+#include "tovandump/summary.h"
+
+namespace tovan {
+
+namespace {
+
+// A font name as a file name: path separators and control bytes become '_'.
+std::string fileNameOf(const std::string& fontName) {
+    std::string name;
+    for (const char c : fontName) {
+        const auto b = static_cast<unsigned char>(c);
+        name += (b < 0x20 || b == 0x7F || c == '/' || c == '\\') ? '_' : c;
+    }
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name + ".ttf";
+}
+
+int writeFonts(const FontCollector& collector, const std::string& dir, std::FILE* out, std::FILE* err) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int status = 0;
+    for (const DownloadedFont& font : collector.fonts()) {
+        std::vector<std::uint8_t> file;
+        if (const JobError e = rebuildFont(font, file)) {
+            std::fprintf(out, "\"%s\": %s\n", font.name.c_str(), describe(e).c_str());
+            status = 1;
+            continue;
+        }
+        const std::filesystem::path path = std::filesystem::path(dir) / fileNameOf(font.name);
+        std::ofstream stream(path, std::ios::binary);
+        stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        stream.close();
+        if (!stream) {
+            std::fprintf(err, "cannot write %s\n", path.c_str());
+            status = 1;
+            continue;
+        }
+        std::fprintf(out, "wrote %s: %zu glyphs of %zu characters, %zu bytes\n", path.c_str(), font.glyphCount(),
+                     font.recordCount, file.size());
+    }
+    return status;
+}
+
+}  // namespace
+
+int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    DumpOptions options;
+    std::string message;
+    if (!parseDumpOptions(argc, argv, options, message)) {
+        std::fprintf(err, "tovandump: %s\n%s", message.c_str(), dumpUsage);
+        return 1;
+    }
+    if (options.help) {
+        std::fputs(dumpUsage, out);
+        return 0;
+    }
+
+    JobBytes job;
+    if (!job.open(options.jobPath, message)) {
+        std::fprintf(err, "tovandump: %s\n", message.c_str());
+        return 1;
+    }
+
+    // The file comes in block by block, each read just before the reader needs it.
+    std::string readFailure;
+    const auto more = [&] {
+        if (!job.readMore(readFailure)) std::fprintf(err, "tovandump: %s\n", readFailure.c_str());
+        return job.filled();
+    };
+    JobError fault;
+    JobError dataFault;
+    if (options.mode == DumpMode::listing) {
+        Listing listing(out, options.full);
+        fault = readJob(job.bytes(), job.filled(), more, listing);
+        dataFault = listing.finish();
+    } else {
+        Summary summary(options.mode == DumpMode::fonts);
+        fault = readJob(job.bytes(), job.filled(), more, summary);
+        dataFault = summary.finish();
+        if (options.mode == DumpMode::summary) {
+            summary.print(out, job.bytes().size());
+        } else if (!fault && !dataFault) {
+            return writeFonts(summary.fonts(), options.fontDir, out, err);
+        }
+        if (dataFault && !fault) std::fprintf(out, "%s\n", describe(dataFault).c_str());
+    }
+    if (fault) std::fprintf(out, "%s\n", describe(fault).c_str());
+    return fault || dataFault ? 1 : 0;
+}
+
+}  // namespace tovan
