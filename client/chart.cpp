@@ -38,24 +38,40 @@ struct Box {
     std::int16_t left, top, right, bottom;
 };
 
-// The 36 grid lines, 8 units thick, in drawing order: left border of the code area,
-// the 16 column lines, left border of the row labels, top border, the 17 row lines.
+constexpr std::int16_t lineThickness = 8;
+constexpr std::int16_t firstColumnLine = 1110;  // left edge of the line right of column 0
+constexpr std::int16_t firstRowLine = 1422;     // top edge of the line above row 0
+
+// The 36 grid lines in drawing order: left border of the code area, the 16 column
+// lines, left border of the row labels, top border, the 17 row lines.
 constexpr std::array<Box, 36> gridBoxes = [] {
     std::array<Box, 36> boxes{};
     std::size_t n = 0;
     boxes[n++] = {893, 1186, 901, 5206};
     for (int i = 0; i < 16; ++i) {
-        const auto x = static_cast<std::int16_t>(1110 + columnPitch * i);
-        boxes[n++] = {x, 1194, static_cast<std::int16_t>(x + 8), 5206};
+        const auto x = static_cast<std::int16_t>(firstColumnLine + columnPitch * i);
+        boxes[n++] = {x, 1194, static_cast<std::int16_t>(x + lineThickness), 5206};
     }
     boxes[n++] = {518, 1422, 526, 5206};
     boxes[n++] = {901, 1186, 4373, 1194};
     for (int j = 0; j < 17; ++j) {
-        const auto y = static_cast<std::int16_t>(1422 + rowPitch * j);
-        boxes[n++] = {526, y, 4373, static_cast<std::int16_t>(y + 8)};
+        const auto y = static_cast<std::int16_t>(firstRowLine + rowPitch * j);
+        boxes[n++] = {526, y, 4373, static_cast<std::int16_t>(y + lineThickness)};
     }
     return boxes;
 }();
+
+// The mark of a cell whose code the font does not map: a 3 x 3 checkerboard of 12-unit
+// squares, five of them filled, in the cell's top right corner and 12 units clear of its
+// lines. It begins 127 units (0.85 em of the chart font) right of where the cell's
+// character starts, clear of the glyph 0 of most fonts, and no glyph is a checkerboard
+// in a cell corner.
+constexpr std::int16_t markSquare = 12;
+constexpr std::int16_t markInset = 12;
+struct Square {
+    std::int16_t column, row;
+};
+constexpr std::array<Square, 5> markSquares{{{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}};
 
 constexpr char columnHeader[] = "_0_1_2_3_4_5_6_7_8_9_A_B_C_D_E_F";
 // Each underscore advances 90, each digit 127: a column pair spans one column pitch.
@@ -146,6 +162,35 @@ void drawCodeRows(Stream* stream, unsigned block) {
     }
 }
 
+// The mark, in every cell of the block whose code is not mapped.
+void drawUnmappedMarks(Stream* stream, unsigned block, const MappedCodes& mapped) {
+    for (unsigned row = 0; row < 16; ++row) {
+        for (unsigned column = 0; column < 16; ++column) {
+            if (isMapped(mapped, block * 256 + row * 16 + column)) continue;
+            const int cellRight = firstColumnLine + columnPitch * static_cast<int>(column);
+            const int cellTop = firstRowLine + lineThickness + rowPitch * static_cast<int>(row);
+            const int left = cellRight - markInset - 3 * markSquare;
+            const int top = cellTop + markInset;
+            for (const Square& square : markSquares) {
+                const int x = left + markSquare * square.column;
+                const int y = top + markSquare * square.row;
+                drawBox_s16(stream, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                            static_cast<std::int16_t>(x + markSquare), static_cast<std::int16_t>(y + markSquare));
+            }
+        }
+    }
+}
+
+// The blocks from first to last that get a chart, in ascending order.
+std::vector<unsigned> chartedBlocks(unsigned firstBlock, unsigned lastBlock, const ChartCoverage& coverage) {
+    const bool onlyMapped = coverage.mapped != nullptr && coverage.mappedBlocksOnly;
+    std::vector<unsigned> blocks;
+    for (unsigned block = firstBlock; block <= lastBlock; ++block) {
+        if (!onlyMapped || blockHasMappedCode(*coverage.mapped, block)) blocks.push_back(block);
+    }
+    return blocks;
+}
+
 }  // namespace
 
 void beginChartSession(Stream* stream) {
@@ -154,12 +199,18 @@ void beginChartSession(Stream* stream) {
 }
 
 void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
-                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation) {
+                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+                const ChartCoverage& coverage) {
     static constexpr std::uint8_t substitutionOn[] = {1};
     const auto nameLength = static_cast<std::uint16_t>(std::strlen(fontName));
-    for (unsigned block = firstBlock; block <= lastBlock; ++block) {
-        // In 4-up mode a page holds one group of four blocks, cut short at the range's ends.
-        if (!fourUp || block % 4 == 0 || block == firstBlock) beginChartPage(stream);
+    const std::vector<unsigned> blocks = chartedBlocks(firstBlock, lastBlock, coverage);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const unsigned block = blocks[i];
+        // In 4-up mode a page holds the charted blocks of one group of four, each in its
+        // own quarter: a group is cut short at the range's ends and where blocks are left out.
+        const bool opensPage = !fourUp || i == 0 || blocks[i - 1] / 4 != block / 4;
+        const bool closesPage = !fourUp || i + 1 == blocks.size() || blocks[i + 1] / 4 != block / 4;
+        if (opensPage) beginChartPage(stream);
         if (fourUp) placeQuarterChart(stream, block);
         else placeChart(stream);
         drawFontLabel(stream, fontName);
@@ -170,7 +221,8 @@ void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std
         if (verticalSubstitution) setVerticalSubstitution(stream, substitutionOn, 1);
         if (verticalRotation) setVerticalRotation(stream, 1);
         drawCodeRows(stream, block);
-        if (!fourUp || block % 4 == 3 || block == lastBlock) endChartPage(stream);
+        if (coverage.mapped != nullptr && coverage.markUnmapped) drawUnmappedMarks(stream, block, *coverage.mapped);
+        if (closesPage) endChartPage(stream);
     }
 }
 

@@ -4,19 +4,29 @@
 
 #include <cstdint>
 
+#include "client/coverage.h"
 #include "streamwriter/streamwriter.h"
 
 namespace tovan {
 
-
+// What a run with a TrueType font may ask of its charts, from the codes the font maps:
+// charts only for the blocks that hold a mapped code, and a mark in every cell whose code
+// is not mapped. Without the codes, neither.
+struct ChartCoverage {
+    const MappedCodes* mapped = nullptr;
+    bool mappedBlocksOnly = false;
+    bool markUnmapped = false;
+};
 
 // Begins the session (600 x 600 units) and writes the operator that follows it.
 void beginChartSession(Stream* stream);
 
 // Draws the chart of every block from first to last in the font `fontName` (at most
-// 100 characters, checked with the options) under `mapping`.
+// 100 characters, checked with the options) under `mapping`; with `coverage`, only the
+// charts and marks it asks for.
 void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
-                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation);
+                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+                const ChartCoverage& coverage = {});
 
 void endChartSession(Stream* stream);
 

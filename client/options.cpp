@@ -28,7 +28,19 @@ constexpr const char* optionList[] = {
     "  -4      4-Up mode",
     "  -v      Perform vertical substitution",
     "  -r      Perform vertical rotation",
+    "  -s      Only the blocks in which the font maps a code (with -t)",
+    "  -e      Mark the cells of the codes the font does not map (with -t)",
     "  -h      Print This Help Message",
+};
+
+// The flags that ask what the TrueType font maps, and so need one.
+struct TrueTypeFlag {
+    char letter;
+    bool Options::*set;
+};
+constexpr TrueTypeFlag trueTypeFlags[] = {
+    {'s', &Options::mappedBlocksOnly},
+    {'e', &Options::markUnmapped},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -74,7 +86,7 @@ bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
 void printUsage(const char* programName) {
     std::fprintf(stderr, "%s V2.0\n", programName);
     std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -m n -a n -z n -4vrh]\n", programName);
+    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -m n -a n -z n -4vrseh]\n", programName);
     for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
     std::fprintf(stderr, "\n");
 }
@@ -109,6 +121,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             case '4': options.fourUp = true; break;
             case 'v': options.verticalSubstitution = true; break;
             case 'r': options.verticalRotation = true; break;
+            case 's': options.mappedBlocksOnly = true; break;
+            case 'e': options.markUnmapped = true; break;
             case 'h': printUsage(program); return 0;
             default:
                 std::fprintf(stderr, "%s: illegal option -%c\n", program, letter);
@@ -119,6 +133,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     if (options.outputName == nullptr || options.fontName == nullptr) {
         printUsage(program);
         return 1;
+    }
+    for (const TrueTypeFlag& flag : trueTypeFlags) {
+        if (options.*flag.set && options.trueTypeName == nullptr) {
+            std::fprintf(stderr, "client: Option -%c needs a TrueType font file (-t)\n", flag.letter);
+            return 1;
+        }
     }
     if (options.firstBlock > options.lastBlock) {
         std::fprintf(stderr, "\nError: First Block must be <= Last Block\n\n");

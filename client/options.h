@@ -16,6 +16,8 @@ struct Options {
     bool fourUp = false;
     bool verticalSubstitution = false;
     bool verticalRotation = false;
+    bool mappedBlocksOnly = false;  // charts only of the blocks the TrueType font maps a code in
+    bool markUnmapped = false;      // a mark in the cells of the codes it does not map
 };
 
 // Longest font name a chart can carry.

@@ -1,6 +1,6 @@
 // The run sequence of the chart tool: options, files, TrueType library, stream, job
-// envelope, session, downloaded font, charts, closing escape, then every resource released
-// in order and the closing line.
+// envelope, session, downloaded font (and what it maps, when the charts ask), charts,
+// closing escape, then every resource released in order and the closing line.
 #include "client/run.h"
 
 #include <sys/stat.h>
@@ -111,6 +111,13 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// The progress line of a run that charts only the blocks with mapped codes.
+void printMappedBlockCount(const MappedCodes& codes, const Options& options) {
+    unsigned mapped = 0;
+    for (unsigned block = options.firstBlock; block <= options.lastBlock; ++block) mapped += blockHasMappedCode(codes, block);
+    std::printf("client: %u of %u blocks have mapped codes\n", mapped, options.lastBlock - options.firstBlock + 1u);
+}
+
 bool createOutput(const Options& options, OutputFile& output) {
     if (!output.create(options.outputName)) {
         std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
@@ -122,7 +129,8 @@ bool createOutput(const Options& options, OutputFile& output) {
 }  // namespace
 
 void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std::int32_t count) {
-    if (count > 0) std::fwrite(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(userData));
+    // The run has one thread: the file needs no lock around each of its many small writes.
+    if (count > 0) fwrite_unlocked(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(userData));
     stream->fillCount = 0;
 }
 
@@ -138,6 +146,8 @@ int runChartTool(int argc, char** argv) {
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
     FontInfo fontInfo{};
+    MappedCodes mappedCodes;
+    const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
 
     if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
     if (!createOutput(options, output)) return 1;
@@ -154,8 +164,11 @@ int runChartTool(int argc, char** argv) {
     writeJobOpening(stream.get());
     beginChartSession(stream.get());
     if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
+    if (chartsAskCoverage && !readMappedCodes(fontInfo, mappedCodes)) return 1;
     drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
-               options.verticalSubstitution, options.verticalRotation);
+               options.verticalSubstitution, options.verticalRotation,
+               {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped});
+    if (options.mappedBlocksOnly) printMappedBlockCount(mappedCodes, options);
     endChartSession(stream.get());
     writeJobClosing(stream.get());
 

@@ -96,4 +96,9 @@ bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Option
     return true;
 }
 
+bool readMappedCodes(const FontInfo& fontInfo, MappedCodes& codes) {
+    if (!tovanttlib_GetMappedCodes(fontInfo.fontHandle, codes.bits.data())) return reportFailure("tovanttlib_GetMappedCodes");
+    return true;
+}
+
 }  // namespace tovan

@@ -1,10 +1,12 @@
 // The TrueType font steps of a run: the library set up with the tool's memory callbacks,
 // the font registered and its mapping checked, the font downloaded into the job, and every
-// library failure printed by the name of its error code.
+// library failure printed by the name of its error code; and the codes the font maps, for
+// the charts that ask.
 #pragma once
 
 #include <cstdint>
 
+#include "client/coverage.h"
 #include "client/fontfile.h"
 #include "client/options.h"
 #include "streamwriter/stream.h"
@@ -44,5 +46,9 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
 // Downloads the font header with its characters, then the characters of every block the
 // charts will show, under the chart font's name. False after printing why.
 bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options);
+
+// Fills `codes` with the codes the font maps: those the download sent a character for.
+// False after printing why.
+bool readMappedCodes(const FontInfo& fontInfo, MappedCodes& codes);
 
 }  // namespace tovan

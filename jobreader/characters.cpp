@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobreader/bytes.h"
+#include "truetype/composite.h"
 
 namespace tovan {
 
@@ -14,33 +15,18 @@ JobError recordFault(std::size_t at, std::string expected, std::string found = {
     return JobError{JobFault::badCharacterRecord, at, std::move(found), std::move(expected)};
 }
 
-// Component flags that size a component record.
-constexpr std::uint16_t argumentsAreWords = 0x0001;
-constexpr std::uint16_t hasScale = 0x0008;
-constexpr std::uint16_t moreComponents = 0x0020;
-constexpr std::uint16_t hasXYScale = 0x0040;
-constexpr std::uint16_t hasTwoByTwo = 0x0080;
-
-std::size_t componentSize(std::uint16_t flags) {
-    std::size_t size = 4 + ((flags & argumentsAreWords) != 0 ? 4 : 2);
-    if ((flags & hasTwoByTwo) != 0) size += 8;
-    else if ((flags & hasXYScale) != 0) size += 4;
-    else if ((flags & hasScale) != 0) size += 2;
-    return size;
-}
-
 // Walks the component records of a composite outline, calling `visit` for each, and
 // returns the offset of the first record that runs past the end (0 when none does).
 template <class Visit>
 std::size_t walkComponents(ByteView outline, Visit visit) {
-    std::size_t at = 10;
+    std::size_t at = firstComponentAt;
     while (true) {
         const auto flags = outline.u16(at);
         const auto glyph = outline.u16(at + 2);
-        if (!flags || !glyph || !outline.has(at, componentSize(*flags))) return at;
+        if (!flags || !glyph || !outline.has(at, componentRecordBytes(*flags))) return at;
         visit(GlyphComponent{*flags, *glyph});
-        at += componentSize(*flags);
-        if ((*flags & moreComponents) == 0) return 0;
+        at += componentRecordBytes(*flags);
+        if ((*flags & componentHasMore) == 0) return 0;
     }
 }
 

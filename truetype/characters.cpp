@@ -11,6 +11,7 @@
 #include "streamwriter/operators.h"
 #include "streamwriter/tokens.h"
 #include "truetype/cmap.h"
+#include "truetype/composite.h"
 #include "truetype/reader.h"
 #include "truetype/registry.h"
 #include "truetype/vertical.h"
@@ -23,23 +24,6 @@ namespace {
 constexpr std::uint16_t glyphOnlyCode = 0xFFFF;
 // The ShiftJIS header carries the character of this code along with glyph 0.
 constexpr std::uint16_t yenCode = 0xA5;
-
-// Component record flags of a composite glyph.
-constexpr std::uint16_t argumentsAreWords = 0x0001;
-constexpr std::uint16_t hasScale = 0x0008;
-constexpr std::uint16_t moreComponents = 0x0020;
-constexpr std::uint16_t hasXYScale = 0x0040;
-constexpr std::uint16_t hasTwoByTwo = 0x0080;
-// The contour count and bounding box come before the first component record.
-constexpr std::size_t firstComponentAt = 10;
-
-std::size_t componentRecordBytes(std::uint16_t flags) {
-    std::size_t bytes = 4 + ((flags & argumentsAreWords) ? 4 : 2);
-    if (flags & hasTwoByTwo) bytes += 8;
-    else if (flags & hasXYScale) bytes += 4;
-    else if (flags & hasScale) bytes += 2;
-    return bytes;
-}
 
 // Where a glyph's outline lies in the file and how long it is, from its two loca entries.
 struct Outline {
@@ -133,7 +117,7 @@ bool sendComponents(Stream* stream, FontRecord& record, std::span<const std::uin
             !sendGlyph(stream, record, glyphOnlyCode, *component, static_cast<std::uint16_t>(depth + 1))) {
             return false;
         }
-        if (!(*flags & moreComponents)) return true;
+        if (!(*flags & componentHasMore)) return true;
         at += componentRecordBytes(*flags);
     }
 }

@@ -1,11 +1,15 @@
 // The session and the chart pages, read back token by token and compared with the
 // layout every chart must have: boxes, positions, fonts, texts and advances, codes,
-// title bytes, placement and page grouping.
+// title bytes, placement and page grouping; and what the codes a font maps make of the
+// charts: blocks left out, and marks in the cells of unmapped codes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "chartpages.h"
 #include "client/chart.h"
 #include "support/capture.h"
 #include "support/job_records.h"
@@ -13,8 +17,14 @@
 namespace tovan {
 namespace {
 
+using testing::blocksOf;
 using testing::bytesOf;
 using testing::CapturedStream;
+using testing::chartsOf;
+using testing::MarkBox;
+using testing::markedCodesOf;
+using testing::pageStructureOf;
+using testing::ReadChart;
 using testing::ReadAttribute;
 using testing::ReadOperator;
 using testing::ReadValue;
@@ -93,10 +103,10 @@ const ReadOperator pageBegin = op(0x43, {{0x28, ubyte(0)}, {0x25, ubyte(0)}});
 const ReadOperator pageEnd = op(0x44, {{0x31, uint16(1)}});
 
 std::vector<ReadOperator> drawn(const char* fontName, unsigned mapping, unsigned first, unsigned last, bool fourUp,
-                                bool substitution = false, bool rotation = false) {
+                                bool substitution = false, bool rotation = false, const ChartCoverage& coverage = {}) {
     CapturedStream s;
     drawCharts(s, fontName, static_cast<std::uint16_t>(mapping), static_cast<std::uint8_t>(first),
-               static_cast<std::uint8_t>(last), fourUp, substitution, rotation);
+               static_cast<std::uint8_t>(last), fourUp, substitution, rotation, coverage);
     const auto read = readTokens(s.written());
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(s.get()->errorCode, EStreamNoError);
@@ -172,20 +182,6 @@ TEST(ChartPages, EveryChartWritesTheSameLayoutWhateverItsPlacement) {
     EXPECT_EQ(rows, 256u * 16);
 }
 
-// The page structure of a run: 'B' page begin, 'E' page end, and the origin of each chart.
-std::string pageStructure(const std::vector<ReadOperator>& ops) {
-    std::string out;
-    for (const auto& o : ops) {
-        if (o == pageBegin) out += "B ";
-        else if (o == pageEnd) out += "E ";
-        else if (o.code == 0x75) {
-            const auto& n = o.attributes.at(0).value.numbers;
-            out += std::to_string(static_cast<int>(n[0])) + "," + std::to_string(static_cast<int>(n[1])) + " ";
-        }
-    }
-    return out;
-}
-
 TEST(ChartPages, FourUpGroupsBlocksByFoursAndPlacesEachByItsNumber) {
     const struct {
         unsigned first, last;
@@ -200,7 +196,7 @@ TEST(ChartPages, FourUpGroupsBlocksByFoursAndPlacesEachByItsNumber) {
     };
     for (const auto& c : cases) {
         const auto ops = drawn("Courier", 590, c.first, c.last, c.fourUp);
-        EXPECT_EQ(pageStructure(ops), c.structure) << c.first << "-" << c.last;
+        EXPECT_EQ(pageStructureOf(ops), c.structure) << c.first << "-" << c.last;
         for (const auto& o : ops) {
             if (o.code == 0x77) {
                 EXPECT_EQ(o.attributes.at(0).value, real32XY(c.fourUp ? 0.5 : 1, c.fourUp ? 0.5 : 1));
@@ -233,6 +229,126 @@ TEST(ChartPages, VerticalSwitchesFollowTheChartFontAndPrecedeTheFirstRow) {
         }
         EXPECT_EQ(charts, 2u);
     }
+}
+
+// A font's mapped codes given code by code.
+MappedCodes mappedCodes(const std::vector<unsigned>& codes) {
+    MappedCodes mapped;
+    for (const unsigned code : codes) mapped.bits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));
+    return mapped;
+}
+
+std::string titleOf(unsigned block) {
+    char title[32] = {};
+    std::snprintf(title, sizeof title, "Mapping 590, Block %3u (0x%02X)", block, block);
+    return std::string(title, 30);
+}
+
+// The operators of each chart, from its placement up to its page end or the next chart.
+std::vector<std::vector<ReadOperator>> chartOperators(const std::vector<ReadOperator>& ops) {
+    std::vector<std::vector<ReadOperator>> charts;
+    bool inChart = false;
+    for (const ReadOperator& o : ops) {
+        if (o.code == 0x74) charts.emplace_back(), inChart = true;
+        else if (o == pageBegin || o == pageEnd) inChart = false;
+        if (inChart) charts.back().push_back(o);
+    }
+    return charts;
+}
+
+TEST(ChartCoverage, OnlyBlocksWithAMappedCodeAreChartedEachInItsQuarterAndEmptyGroupsGetNoPage) {
+    // Blocks 2, 5, 6, 9 and 12 map a code, at either end of the block or inside it; 0 and 14 do
+    // too but lie outside every range below.
+    const MappedCodes mapped = mappedCodes({0x0041, 0x02FF, 0x0500, 0x0680, 0x0901, 0x0CFE, 0x0E00});
+    const struct {
+        unsigned first, last;
+        bool fourUp;
+        std::vector<unsigned> blocks;
+        std::string structure;
+    } cases[] = {
+        {1, 13, false, {2, 5, 6, 9, 12}, "B 100,100 E B 100,100 E B 100,100 E B 100,100 E B 100,100 E "},
+        {1, 13, true, {2, 5, 6, 9, 12}, "B 100,3150 E B 2400,100 100,3150 E B 2400,100 E B 100,100 E "},
+        {6, 9, true, {6, 9}, "B 100,3150 E B 2400,100 E "},
+        {3, 4, true, {}, ""},
+        {3, 4, false, {}, ""},
+        {0, 255, true, {0, 2, 5, 6, 9, 12, 14}, "B 100,100 100,3150 E B 2400,100 100,3150 E B 2400,100 E B 100,100 100,3150 E "},
+    };
+    for (const auto& c : cases) {
+        const auto ops = drawn("Courier", 590, c.first, c.last, c.fourUp, false, false, {&mapped, true, false});
+        EXPECT_EQ(pageStructureOf(ops), c.structure) << c.first << "-" << c.last << (c.fourUp ? " 4-up" : "");
+        // Each chart drawn is the whole chart of its block, with no mark.
+        const auto charts = chartOperators(ops);
+        ASSERT_EQ(charts.size(), c.blocks.size()) << c.first << "-" << c.last;
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            const unsigned block = c.blocks[i];
+            const double x = !c.fourUp || block % 2 == 0 ? 100 : 2400;
+            const double y = !c.fourUp || block % 4 < 2 ? 100 : 3150;
+            expectSameOperators(charts[i], expectedChart({block, "Courier", 590, x, y, c.fourUp ? 0.5 : 1, titleOf(block)}));
+        }
+    }
+}
+
+TEST(ChartCoverage, WithoutTheChoicesTheMappedCodesChangeNothing) {
+    const MappedCodes mapped = mappedCodes({0x0500});
+    for (const bool fourUp : {false, true}) {
+        EXPECT_EQ(drawn("Courier", 590, 2, 9, fourUp, true, true, {&mapped, false, false}),
+                  drawn("Courier", 590, 2, 9, fourUp, true, true));
+        // Choices without the codes to go by are no choices.
+        EXPECT_EQ(drawn("Courier", 590, 2, 9, fourUp, false, false, {nullptr, true, true}),
+                  drawn("Courier", 590, 2, 9, fourUp));
+    }
+}
+
+TEST(ChartCoverage, MarksFillExactlyTheCellsOfUnmappedCodesClearOfTheGridLines) {
+    // Block 3 maps every third code, all of row 5 and its last code; block 4 maps every code,
+    // blocks 5 and 6 none.
+    std::vector<unsigned> codes;
+    std::set<unsigned> unmapped;
+    for (unsigned cell = 0; cell < 256; ++cell) {
+        if (cell % 3 == 1 || cell / 16 == 5 || cell == 255) codes.push_back(0x300 + cell);
+        else unmapped.insert(0x300 + cell);
+        codes.push_back(0x400 + cell);
+        unmapped.insert({0x500 + cell, 0x600 + cell});
+    }
+    const MappedCodes mapped = mappedCodes(codes);
+    ASSERT_TRUE(unmapped.count(0x300) && unmapped.count(0x30F) && unmapped.count(0x3F0) && !unmapped.count(0x3FF));
+
+    for (const bool fourUp : {false, true}) {
+        const auto ops = drawn("Courier", 590, 3, 6, fourUp, false, false, {&mapped, false, true});
+        const auto charts = chartsOf(ops);
+        ASSERT_EQ(blocksOf(charts), (std::vector<unsigned>{3, 4, 5, 6}));
+        std::set<unsigned> marked;
+        for (const ReadChart& chart : charts) {
+            const auto cells = markedCodesOf(chart);
+            marked.insert(cells.begin(), cells.end());
+        }
+        EXPECT_EQ(marked, unmapped);
+
+        // The marks follow the code rows; without them the charts are those of a run without -e.
+        std::vector<ReadOperator> withoutMarks;
+        bool afterRows = false;
+        for (const ReadOperator& o : ops) {
+            if (o.code == 0x74) afterRows = false;
+            if (o.code == 0xA8 && o.attributes.at(0).value.tag == 0xC9) afterRows = true;
+            if (!(afterRows && o.code == 0xA0)) withoutMarks.push_back(o);
+        }
+        EXPECT_EQ(withoutMarks, drawn("Courier", 590, 3, 6, fourUp));
+    }
+
+    // The marks of the first two unmapped cells, codes 0x300 and 0x302 in row 0 (inside x 901 to
+    // 1110 and 1335 to 1544, y 1430 to 1658): a 3 x 3 checkerboard of 12-unit squares, 12 units
+    // in from the cell's top right.
+    const auto ops = drawn("Courier", 590, 3, 3, false, false, false, {&mapped, false, true});
+    const ReadChart chart = chartsOf(ops).at(0);
+    const std::vector<MarkBox> firstTwoMarks(chart.marks.begin(), chart.marks.begin() + 10);
+    EXPECT_EQ(firstTwoMarks, (std::vector<MarkBox>{
+                                 // code 0x300, column 0
+                                 {1062, 1442, 1074, 1454}, {1086, 1442, 1098, 1454}, {1074, 1454, 1086, 1466},
+                                 {1062, 1466, 1074, 1478}, {1086, 1466, 1098, 1478},
+                                 // code 0x302, column 2 (0x301 is mapped)
+                                 {1496, 1442, 1508, 1454}, {1520, 1442, 1532, 1454}, {1508, 1454, 1520, 1466},
+                                 {1496, 1466, 1508, 1478}, {1520, 1466, 1532, 1478},
+                             }));
 }
 
 }  // namespace

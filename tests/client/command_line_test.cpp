@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -m n -a n -z n -4vrh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -m n -a n -z n -4vrseh]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
     "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
@@ -37,6 +37,8 @@ const std::string usage =
     "  -4      4-Up mode\n"
     "  -v      Perform vertical substitution\n"
     "  -r      Perform vertical rotation\n"
+    "  -s      Only the blocks in which the font maps a code (with -t)\n"
+    "  -e      Mark the cells of the codes the font does not map (with -t)\n"
     "  -h      Print This Help Message\n"
     "\n";
 
@@ -75,7 +77,7 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"help", {"-h", "-o", "OUT", "-f", "Courier"}, 0, usage},
         {"help stops at once", {"-h", "-c"}, 0, usage},
         {"illegal option", {"-o", "OUT", "-f", "Courier", "-c", "5"}, 1, "tovanchart: illegal option -c\n" + usage},
-        {"illegal option s", {"-s"}, 1, "tovanchart: illegal option -s\n" + usage},
+        {"illegal option x", {"-x"}, 1, "tovanchart: illegal option -x\n" + usage},
         {"dash alone", {"-"}, 1, std::string("tovanchart: illegal option -") + '\0' + "\n" + usage},
         {"no output", {"-f", "Courier"}, 1, usage},
         {"no font", {"-o", "OUT"}, 1, usage},
@@ -101,6 +103,17 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"number missing at the end", {"-o", "OUT", "-f", "Courier", "-m"}, 1,
          "client: Option -m needs a number from 0 to 65535\n"},
         {"font name too long", {"-o", "OUT", "-f", tooLong}, 1, "\nError: FontName too long\n\n"},
+        // The options that ask what a TrueType font maps, without one.
+        {"mapped blocks without -t", {"-o", "OUT", "-f", "Courier", "-s"}, 1,
+         "client: Option -s needs a TrueType font file (-t)\n"},
+        {"marks without -t", {"-o", "OUT", "-f", "Courier", "-e", "-4"}, 1,
+         "client: Option -e needs a TrueType font file (-t)\n"},
+        {"both without -t, one line", {"-e", "-o", "OUT", "-s", "-f", "Courier"}, 1,
+         "client: Option -s needs a TrueType font file (-t)\n"},
+        {"refused before the block range", {"-o", "OUT", "-f", "Courier", "-s", "-a", "5", "-z", "3"}, 1,
+         "client: Option -s needs a TrueType font file (-t)\n"},
+        {"-s and -e with nothing else", {"-s", "-e"}, 1, usage},
+        {"help before the refusal", {"-o", "OUT", "-f", "Courier", "-s", "-h"}, 0, usage},
     };
     for (const auto& c : cases) {
         ScratchDir dir;

@@ -3,13 +3,11 @@
 // and every library failure with its lines, its status and what the job file keeps.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <set>
 
 #include "fontjob.h"
+#include "freetypeface.h"
 
 namespace tovan {
 namespace {
@@ -134,30 +132,6 @@ ExpectedHeader unicodeHeaderOf(const FontTablesOf& font) {
     piece({0xFF, 0xFF, 0, 0, 0, 0});
     return header;
 }
-
-class FreeTypeFace {
-public:
-    explicit FreeTypeFace(const char* path) {
-        if (FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, path, 0, &face_) == 0) {
-            for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
-                const FT_CharMap charmap = face_->charmaps[i];
-                if (charmap->platform_id == 3 && charmap->encoding_id == 1) FT_Set_Charmap(face_, charmap);
-            }
-        }
-    }
-    ~FreeTypeFace() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FreeTypeFace(const FreeTypeFace&) = delete;
-    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
-    std::uint16_t glyphOf(std::uint32_t code) const { return static_cast<std::uint16_t>(FT_Get_Char_Index(face_, code)); }
-    bool loaded() const { return face_ != nullptr; }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // The operator codes of a job, as one string of bytes for comparing sequences.
 Bytes codesOf(const std::vector<ReadOperator>& operators, std::size_t from, std::size_t to) {
