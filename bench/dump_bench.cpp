@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/run.h"
-#include "tovandump/input.h"
+#include "jobreader/jobfile.h"
 #include "tovandump/run.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "jobreader/errors.h"
 #include "jobreader/fontheader.h"
 #include "jobreader/fonts.h"
+#include "jobreader/jobfile.h"
 #include "jobreader/names.h"
 #include "jobreader/reader.h"
 #include "jobreader/rebuild.h"

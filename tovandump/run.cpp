@@ -6,7 +6,6 @@
 #include <string>
 
 #include "jobreader/jobreader.h"
-#include "tovandump/input.h"
 #include "tovandump/listing.h"
 #include "tovandump/options.h"
 #include "tovandump/summary.h"

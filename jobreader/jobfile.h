@@ -1,4 +1,5 @@
-// The job's bytes in memory: a file or standard input, read whole.
+// A job file in memory: a file read block by block as the reader asks for more, or
+// standard input read whole. Shared by the tools that read jobs.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Reading a job file, or standard input, into memory.
-#include "tovandump/input.h"
+#include "jobreader/jobfile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

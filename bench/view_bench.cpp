@@ -1,0 +1,77 @@
+// tovanview on the chart tool's own jobs: the default job (256 pages of the printer font
+// Courier) and the -t job of DejaVu Sans (its characters downloaded, 256 pages) into one
+// PDF, and the first 16 pages of the default job into PNG images at 150 dpi. Each run is a
+// whole run of the tool: reading the job, finding the fonts, drawing, writing the files.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "client/run.h"
+#include "tovanview/run.h"
+
+namespace {
+
+constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string tempPath(const std::string& name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+}
+
+// A job file written by the chart tool in this process; empty when the run fails.
+std::string chartJob(const char* name, std::vector<std::string> args) {
+    const std::string path = tempPath(name);
+    args.insert(args.begin(), {"tovanchart", "-o", path});
+    std::vector<char*> argv;
+    for (std::string& word : args) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return tovan::runChartTool(static_cast<int>(args.size()), argv.data()) == 0 ? path : std::string();
+}
+
+const std::string& defaultJob() {
+    static const std::string path = chartJob("view_bench_default.job", {"-f", "Courier         "});
+    return path;
+}
+
+const std::string& dejaVuJob() {
+    static const std::string path = chartJob("view_bench_dejavu.job", {"-f", "DejaVu", "-t", dejaVuSans});
+    return path;
+}
+
+void view(benchmark::State& state, const std::string& job, std::vector<std::string> options, const std::string& output,
+          int pages) {
+    if (job.empty()) return state.SkipWithError("the chart tool did not write the job");
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::vector<std::string> words{"tovanview", job, "-o", output};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    for (auto _ : state) {
+        if (tovan::runView(static_cast<int>(argv.size()), argv.data(), sink, sink) != 0) {
+            state.SkipWithError("tovanview failed");
+        }
+    }
+    std::fclose(sink);
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
+    struct stat info {};
+    const std::string written = output.find('%') == std::string::npos ? output : tempPath("view_bench-1.png");
+    if (stat(written.c_str(), &info) == 0) state.counters["bytes"] = static_cast<double>(info.st_size);
+}
+
+void BM_DefaultJobToPdf(benchmark::State& state) { view(state, defaultJob(), {}, tempPath("view_bench.pdf"), 256); }
+void BM_DejaVuJobToPdf(benchmark::State& state) { view(state, dejaVuJob(), {}, tempPath("view_bench.pdf"), 256); }
+void BM_DefaultJob16PagesToPng(benchmark::State& state) {
+    view(state, defaultJob(), {"--pages", "1-16"}, tempPath("view_bench-%d.png"), 16);
+}
+BENCHMARK(BM_DefaultJobToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DejaVuJobToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultJob16PagesToPng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,220 @@
+// Drawing with cairo. The page's user space is the job's page units; one scale takes them
+// to PDF points or to pixels. Boxes gather into one path, filled before the next text and
+// at the end of the page. Glyphs are drawn from the renderer's FreeType faces, unhinted, so
+// that they stand where the job puts them at any resolution.
+#include "tovanview/cairodevice.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "tovanview/typeface.h"
+
+namespace tovan {
+
+namespace {
+
+constexpr double pointsPerInch = 72;
+
+template <class T, void (*release)(T*)>
+struct Releaser {
+    void operator()(T* object) const { release(object); }
+};
+using Context = std::unique_ptr<cairo_t, Releaser<cairo_t, cairo_destroy>>;
+using Surface = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_t, cairo_surface_destroy>>;
+using FontFace = std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_t, cairo_font_face_destroy>>;
+using FontOptions = std::unique_ptr<cairo_font_options_t, Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
+
+// The face reference a cairo font face holds, released when cairo is done with the face.
+const cairo_user_data_key_t faceReferenceKey{};
+void releaseFaceReference(void* reference) { delete static_cast<FaceReference*>(reference); }
+
+class CairoDevice : public DrawingDevice {
+public:
+    explicit CairoDevice(const CairoOutput& output) : output_(output) {
+        options_.reset(cairo_font_options_create());
+        cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options_.get(), CAIRO_ANTIALIAS_GRAY);
+    }
+
+    bool beginPage(const PageSetup& page) override {
+        page_ = page;
+        const bool pdf = output_.kind == OutputKind::pdf;
+        const double perInch = pdf ? pointsPerInch : output_.dpi;
+        const double width = page.widthInches * perInch, height = page.heightInches * perInch;
+        if (pdf) {
+            if (!surface_) {
+                if (overwritesJob(output_.pdfPath)) return false;
+                surface_.reset(cairo_pdf_surface_create(output_.pdfPath.c_str(), width, height));
+                if (!ready(surface_.get(), output_.pdfPath)) return false;
+                cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "tovanview");
+                context_.reset(cairo_create(surface_.get()));
+            } else {
+                cairo_pdf_surface_set_size(surface_.get(), width, height);
+            }
+        } else {
+            if (!output_.pngName.numbered && pagesWritten_ > 0) {
+                return fail("page " + std::to_string(page.number) + " needs a name of its own: " + output_.pngName.before +
+                            " holds no page number (as page-%03d.png), or choose one page with --pages");
+            }
+            const int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
+            if (!surface_ || cairo_image_surface_get_width(surface_.get()) != w ||
+                cairo_image_surface_get_height(surface_.get()) != h) {
+                context_.reset();
+                surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+                if (!ready(surface_.get(), "a page image")) return false;
+                context_.reset(cairo_create(surface_.get()));
+            }
+            // The page is one channel, written as a gray image: full for the paper, and the
+            // ink clears it as far as it covers each pixel. A third of the bytes of colour
+            // to compress, and the image is written three times as fast.
+            cairo_identity_matrix(context_.get());
+            cairo_set_operator(context_.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(context_.get(), 0, 0, 0, 1);
+            cairo_paint(context_.get());
+            cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
+        }
+        cairo_t* cr = context_.get();
+        cairo_identity_matrix(cr);
+        cairo_scale(cr, perInch / page.unitsPerInchX, perInch / page.unitsPerInchY);
+        if (pdf) cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_font_options(cr, options_.get());
+        return ready(context_.get());
+    }
+
+    void fillBox(const PageBox& box) override {
+        cairo_rectangle(context_.get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
+        boxes_ = true;
+    }
+
+    void drawGlyphs(const GlyphRun& run) override {
+        fillBoxes();
+        glyphs_.clear();
+        zeros_.clear();
+        for (const PlacedGlyph& g : run.glyphs) {
+            (output_.kind == OutputKind::pdf && g.index == 0 ? zeros_ : glyphs_).push_back({g.index, g.x, g.y});
+        }
+        // In a PDF, cairo gives glyph 0 a character code for which the file states no width
+        // once the font has letters in its Latin subset, so that a reader draws the glyphs
+        // after it too far left. Drawn through a face of its own, whose Latin subset stays
+        // empty, it gets a code with a width.
+        show(run, FaceUse::text, glyphs_);
+        show(run, FaceUse::glyphZero, zeros_);
+    }
+
+    bool endPage() override {
+        fillBoxes();
+        if (!failure_.empty() || !ready(context_.get())) return false;
+        if (output_.kind == OutputKind::pdf) {
+            cairo_show_page(context_.get());
+            return ready(context_.get()) && ready(surface_.get(), output_.pdfPath);
+        }
+        cairo_surface_flush(surface_.get());
+        const std::string path = outputNameOf(output_.pngName, page_.number);
+        if (overwritesJob(path)) return false;
+        const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), path.c_str());
+        if (status != CAIRO_STATUS_SUCCESS) return fail("cannot write " + path + ": " + cairo_status_to_string(status));
+        ++pagesWritten_;
+        return true;
+    }
+
+    bool finish() override {
+        context_.reset();
+        if (output_.kind == OutputKind::pdf && surface_) {
+            cairo_surface_finish(surface_.get());
+            if (!ready(surface_.get(), output_.pdfPath)) return false;
+        }
+        surface_.reset();
+        return true;
+    }
+
+    const std::string& failure() const override { return failure_; }
+
+private:
+    bool fail(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        return false;
+    }
+    // True, with the failure set, when writing `path` would overwrite the job.
+    bool overwritesJob(const std::string& path) {
+        std::error_code ignored;
+        if (output_.job.empty() || !std::filesystem::equivalent(path, output_.job, ignored)) return false;
+        fail("cannot write " + path + ": it is the job being drawn");
+        return true;
+    }
+    bool ready(cairo_surface_t* surface, const std::string& what) {
+        const cairo_status_t status = cairo_surface_status(surface);
+        if (status == CAIRO_STATUS_SUCCESS) return true;
+        return fail("cannot write " + what + ": " + cairo_status_to_string(status));
+    }
+    bool ready(cairo_t* cr) {
+        const cairo_status_t status = cairo_status(cr);
+        if (status == CAIRO_STATUS_SUCCESS) return true;
+        return fail("cannot draw page " + std::to_string(page_.number) + ": " + cairo_status_to_string(status));
+    }
+
+    void fillBoxes() {
+        if (!boxes_) return;
+        cairo_fill(context_.get());
+        boxes_ = false;
+    }
+
+    enum class FaceUse : std::uint8_t { text, glyphZero };
+
+    void show(const GlyphRun& run, FaceUse use, const std::vector<cairo_glyph_t>& glyphs) {
+        if (glyphs.empty()) return;
+        cairo_font_face_t* face = cairoFace(*run.typeface, use);
+        if (face == nullptr) return;
+        cairo_t* cr = context_.get();
+        cairo_set_font_face(cr, face);
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, run.sizeX, run.sizeY);
+        cairo_set_font_matrix(cr, &size);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+
+    // The cairo face of a typeface, made once for each use; it holds its own reference to
+    // the FreeType face, since cairo may keep the face in its caches after this device is
+    // gone. cairo makes one face for each set of load flags, so glyph 0 gets a face of its
+    // own through a flag that changes nothing in unhinted glyphs.
+    cairo_font_face_t* cairoFace(const Typeface& typeface, FaceUse use) {
+        const auto key = std::make_pair(typeface.serial(), use);
+        const auto it = faces_.find(key);
+        if (it != faces_.end()) return it->second.get();
+        auto reference = typeface.reference();
+        const int flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | (use == FaceUse::glyphZero ? FT_LOAD_NO_AUTOHINT : 0);
+        FontFace face(cairo_ft_font_face_create_for_ft_face(reference->face(), flags));
+        if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
+            cairo_font_face_set_user_data(face.get(), &faceReferenceKey, reference.get(), releaseFaceReference) !=
+                CAIRO_STATUS_SUCCESS) {
+            fail("cannot draw with the font " + typeface.familyName());
+            return nullptr;
+        }
+        reference.release();  // cairo holds it now
+        return faces_.emplace(key, std::move(face)).first->second.get();
+    }
+
+    CairoOutput output_;
+    PageSetup page_;
+    FontOptions options_;
+    Surface surface_;
+    Context context_;
+    bool boxes_ = false;
+    unsigned pagesWritten_ = 0;
+    std::map<std::pair<std::uint64_t, FaceUse>, FontFace> faces_;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF
+    std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output) { return std::make_unique<CairoDevice>(output); }
+
+}  // namespace tovan

@@ -1,0 +1,83 @@
+// Resident font names read as a style, and the installed font fontconfig matches to it.
+#include "tovanview/residentfonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tovan {
+
+namespace {
+
+// Families of printer fonts that call for a kind of installed font: the first family that
+// fontconfig knows wins, the generic one stands in for any.
+struct ResidentFamily {
+    std::string_view name;
+    std::string_view generic;
+    bool monospaced;
+};
+constexpr ResidentFamily residentFamilies[] = {
+    {"Courier", "monospace", true},
+};
+
+constexpr std::string_view boldSuffix = "Bd";
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+// Only printable ASCII goes to fontconfig as a family name.
+bool printable(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+}  // namespace
+
+ResidentStyle residentStyleOf(std::string_view name) {
+    ResidentStyle style;
+    std::string_view family = trimmed(name);
+    if (family.ends_with(boldSuffix)) {
+        style.bold = true;
+        family = trimmed(family.substr(0, family.size() - boldSuffix.size()));
+    }
+    const auto known = std::ranges::find_if(residentFamilies, [&](const ResidentFamily& f) { return family == f.name; });
+    if (printable(family)) style.families.emplace_back(family);
+    if (known != std::end(residentFamilies)) {
+        style.families.emplace_back(known->generic);
+        style.monospaced = known->monospaced;
+    }
+    return style;
+}
+
+bool findInstalledFont(const ResidentStyle& style, InstalledFont& font) {
+    const Pattern pattern(FcPatternCreate());
+    if (!pattern) return false;
+    for (const std::string& family : style.families) {
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    if (style.monospaced) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return false;
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return false;
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    font.path = reinterpret_cast<const char*>(file);
+    font.index = index;
+    return true;
+}
+
+}  // namespace tovan
