@@ -81,3 +81,18 @@ bool findInstalledFont(const ResidentStyle& style, InstalledFont& font) {
 }
 
 }  // namespace tovan
+
+// Under the leak checker: loading fontconfig's configuration (on its first use) leaves a few
+// small blocks that fontconfig never frees. They are fontconfig's own and allocated once, so
+// the leak checker is told to pass over blocks that fontconfig allocated; without frame
+// pointers in fontconfig the allocation's stack ends there, so the library is all it can name.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVAN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVAN_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TOVAN_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
