@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "client/run.h"
+#include "bench/chartjobs.h"
 #include "jobreader/jobfile.h"
 #include "tovandump/run.h"
 
@@ -17,17 +16,7 @@ namespace {
 
 constexpr const char* batang = "/usr/share/fonts/truetype/baekmuk/batang.ttf";
 
-std::string jobPath(const char* name) { return (std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/") + name; }
-
-// A job file written by the chart tool in this process; empty when the run fails.
-std::string chartJob(const char* name, std::vector<std::string> args) {
-    const std::string path = jobPath(name);
-    args.insert(args.begin(), {"tovanchart", "-o", path});
-    std::vector<char*> argv;
-    for (std::string& word : args) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return tovan::runChartTool(static_cast<int>(args.size()), argv.data()) == 0 ? path : std::string();
-}
+using tovan::bench::chartJob;
 
 const std::string& defaultJob() {
     static const std::string path = chartJob("dump_bench_default.job", {"-f", "Courier"});

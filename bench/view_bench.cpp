@@ -7,31 +7,18 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "client/run.h"
+#include "bench/chartjobs.h"
 #include "tovanview/run.h"
 
 namespace {
 
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string tempPath(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
-}
-
-// A job file written by the chart tool in this process; empty when the run fails.
-std::string chartJob(const char* name, std::vector<std::string> args) {
-    const std::string path = tempPath(name);
-    args.insert(args.begin(), {"tovanchart", "-o", path});
-    std::vector<char*> argv;
-    for (std::string& word : args) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return tovan::runChartTool(static_cast<int>(args.size()), argv.data()) == 0 ? path : std::string();
-}
+using tovan::bench::chartJob;
+using tovan::bench::tempPath;
 
 const std::string& defaultJob() {
     static const std::string path = chartJob("view_bench_default.job", {"-f", "Courier         "});

@@ -1,0 +1,28 @@
+// Jobs for the benchmarks, written by the chart tool in the benchmark's own process into the
+// temporary folder ($TMPDIR, else /tmp).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "client/run.h"
+
+namespace tovan::bench {
+
+inline std::string tempPath(const std::string& name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+}
+
+// The job the chart tool writes with these arguments (after -o); empty when the run fails.
+inline std::string chartJob(const std::string& name, std::vector<std::string> args) {
+    const std::string path = tempPath(name);
+    args.insert(args.begin(), {"tovanchart", "-o", path});
+    std::vector<char*> argv;
+    for (std::string& word : args) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return runChartTool(static_cast<int>(args.size()), argv.data()) == 0 ? path : std::string();
+}
+
+}  // namespace tovan::bench
