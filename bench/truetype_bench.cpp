@@ -22,6 +22,7 @@
 
 #include "client/fontfile.h"
 #include "client/run.h"
+#include "support/scratchdir.h"
 #include "truetype/tovanttlib.h"
 
 namespace {
@@ -40,23 +41,7 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovanbench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using tovan::testing::ScratchDir;
 
 // The tool's progress lines go nowhere while it runs.
 class QuietStdout {
