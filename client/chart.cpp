@@ -198,7 +198,7 @@ void beginChartSession(Stream* stream) {
     op48_82(stream, 0, 1);
 }
 
-void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
+unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
                 std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
                 const ChartCoverage& coverage) {
     static constexpr std::uint8_t substitutionOn[] = {1};
@@ -224,6 +224,7 @@ void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std
         if (coverage.mapped != nullptr && coverage.markUnmapped) drawUnmappedMarks(stream, block, *coverage.mapped);
         if (closesPage) endChartPage(stream);
     }
+    return static_cast<unsigned>(blocks.size());
 }
 
 void endChartSession(Stream* stream) {

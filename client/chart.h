@@ -23,8 +23,8 @@ void beginChartSession(Stream* stream);
 
 // Draws the chart of every block from first to last in the font `fontName` (at most
 // 100 characters, checked with the options) under `mapping`; with `coverage`, only the
-// charts and marks it asks for.
-void drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
+// charts and marks it asks for. Returns the number of charts drawn.
+unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
                 std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
                 const ChartCoverage& coverage = {});
 

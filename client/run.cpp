@@ -111,13 +111,6 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// The progress line of a run that charts only the blocks with mapped codes.
-void printMappedBlockCount(const MappedCodes& codes, const Options& options) {
-    unsigned mapped = 0;
-    for (unsigned block = options.firstBlock; block <= options.lastBlock; ++block) mapped += blockHasMappedCode(codes, block);
-    std::printf("client: %u of %u blocks have mapped codes\n", mapped, options.lastBlock - options.firstBlock + 1u);
-}
-
 bool createOutput(const Options& options, OutputFile& output) {
     if (!output.create(options.outputName)) {
         std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
@@ -165,10 +158,13 @@ int runChartTool(int argc, char** argv) {
     beginChartSession(stream.get());
     if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
     if (chartsAskCoverage && !readMappedCodes(fontInfo, mappedCodes)) return 1;
-    drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock, options.fourUp,
-               options.verticalSubstitution, options.verticalRotation,
-               {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped});
-    if (options.mappedBlocksOnly) printMappedBlockCount(mappedCodes, options);
+    const unsigned charted =
+        drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
+                   options.fourUp, options.verticalSubstitution, options.verticalRotation,
+                   {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped});
+    if (options.mappedBlocksOnly) {
+        std::printf("client: %u of %u blocks have mapped codes\n", charted, options.lastBlock - options.firstBlock + 1u);
+    }
     endChartSession(stream.get());
     writeJobClosing(stream.get());
 

@@ -98,6 +98,13 @@ JobError decodeCharacterRecord(std::span<const std::uint8_t> bytes, CharacterRec
     return {};
 }
 
+JobError decodeCharacter(const Operator& op, CharacterData& character, CharacterRecord& record) {
+    if (JobError e = characterDataOf(op, character)) return e;
+    JobError e = decodeCharacterRecord(character.record, record);
+    if (e) e.offset += character.jobOffset;
+    return e;
+}
+
 std::vector<GlyphComponent> glyphComponents(const CharacterRecord& record) {
     std::vector<GlyphComponent> components;
     if (record.composite()) {

@@ -57,6 +57,10 @@ JobError characterDataOf(const Operator& op, CharacterData& character);
 // Decodes a record; a fault's offset is counted from the record's first byte.
 JobError decodeCharacterRecord(std::span<const std::uint8_t> record, CharacterRecord& out);
 
+// The character a writeCharacterData operator carries, with its record decoded; a fault's
+// offset is counted in the job.
+JobError decodeCharacter(const Operator& op, CharacterData& character, CharacterRecord& record);
+
 // The components of a composite glyph's outline, in order (empty for a simple glyph).
 // Only meaningful for outlines that decodeCharacterRecord accepted.
 std::vector<GlyphComponent> glyphComponents(const CharacterRecord& record);

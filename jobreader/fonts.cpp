@@ -45,8 +45,7 @@ void FontCollector::operation(const Operator& op) {
                 pieces_.clear();
             } else {
                 within_ = Within::characters;
-                fontNamed(name_);
-                current_ = static_cast<std::size_t>(std::ranges::find(fonts_, name_, &DownloadedFont::name) - fonts_.begin());
+                current_ = static_cast<std::size_t>(&fontNamed(name_) - fonts_.data());
             }
             return;
         case fontHeaderDataCode: {
@@ -73,12 +72,10 @@ void FontCollector::operation(const Operator& op) {
                 return orderFault("character data only between beginCharacters and endCharacters");
             }
             CharacterData data;
-            if (JobError e = characterDataOf(op, data)) return fail(std::move(e));
-            DownloadedCharacter character{data.code, {}, data.jobOffset};
-            if (JobError e = decodeCharacterRecord(data.record, character.record)) {
-                e.offset += data.jobOffset;
-                return fail(std::move(e));
-            }
+            DownloadedCharacter character;
+            if (JobError e = decodeCharacter(op, data, character.record)) return fail(std::move(e));
+            character.code = data.code;
+            character.jobOffset = data.jobOffset;
             DownloadedFont& font = fonts_[current_];
             font.characterBytes += data.record.size();
             ++font.recordCount;

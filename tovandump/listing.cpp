@@ -75,12 +75,7 @@ void Listing::operation(const Operator& op) {
     if (op.code == characterDataCode) {
         CharacterData character;
         CharacterRecord record;
-        JobError e = characterDataOf(op, character);
-        if (!e) {
-            e = decodeCharacterRecord(character.record, record);
-            e.offset += character.jobOffset;
-        }
-        if (e) {
+        if (const JobError e = decodeCharacter(op, character, record)) {
             print(op, "");
             std::fprintf(out_, "! %s\n", describe(e).c_str());
             if (!error_) error_ = e;

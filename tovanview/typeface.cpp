@@ -75,18 +75,20 @@ bool Typeface::fixedPitch() const { return FT_IS_FIXED_WIDTH(face_); }
 
 std::uint32_t Typeface::glyphOf(std::uint32_t code) const { return FT_Get_Char_Index(face_, code); }
 
+bool Typeface::load(std::uint32_t glyph) const {
+    const bool loads = FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+    loads_[glyph] = loads ? 1 : 2;
+    return loads;
+}
+
 bool Typeface::drawable(std::uint32_t glyph) const {
     if (glyph >= loads_.size()) return false;
-    if (loads_[glyph] == 0) {
-        const bool loads = FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
-        loads_[glyph] = loads ? 1 : 2;
-    }
-    return loads_[glyph] == 1;
+    return loads_[glyph] == 0 ? load(glyph) : loads_[glyph] == 1;
 }
 
 double Typeface::advanceOf(std::uint32_t glyph) const {
-    if (!drawable(glyph) || face_->units_per_EM == 0) return 0;
-    FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    // The advance needs the glyph loaded, which also tells whether it loads at all.
+    if (glyph >= loads_.size() || loads_[glyph] == 2 || face_->units_per_EM == 0 || !load(glyph)) return 0;
     return static_cast<double>(face_->glyph->advance.x) / face_->units_per_EM;
 }
 

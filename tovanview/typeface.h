@@ -68,6 +68,8 @@ public:
 
 private:
     Typeface(FT_Face face, FileBytes file);
+    // Loads the glyph unscaled into the face's slot and notes whether it loads.
+    bool load(std::uint32_t glyph) const;
     static std::unique_ptr<Typeface> adopt(FT_Error error, FT_Face face, FileBytes file, const std::string& what,
                                            std::string& message);
 
