@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "client/chart.h"
-#include "client/run.h"
+#include "tovanchart/chart.h"
+#include "tovanchart/run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/run.h"
+#include "tovanchart/run.h"
 
 namespace tovan::bench {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "client/fontfile.h"
-#include "client/run.h"
+#include "tovanchart/fontfile.h"
+#include "tovanchart/run.h"
 #include "support/scratchdir.h"
 #include "truetype/tovanttlib.h"
 

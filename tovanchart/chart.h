@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "client/coverage.h"
+#include "tovanchart/coverage.h"
 #include "streamwriter/streamwriter.h"
 
 namespace tovan {

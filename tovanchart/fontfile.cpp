@@ -1,6 +1,6 @@
 // Reading the TrueType file for the download library: from a memory mapping of the file,
 // or through the standard file functions when it cannot be mapped.
-#include "client/fontfile.h"
+#include "tovanchart/fontfile.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "client/fontfile.h"
+#include "tovanchart/fontfile.h"
 #include "fontjob.h"
 
 namespace tovan {

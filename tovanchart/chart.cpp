@@ -1,7 +1,7 @@
 // Session framing and chart layout. All coordinates are in the session's 600-per-inch
 // units; the page origin and scale set before each chart let one set of chart
 // coordinates serve a full page and a quarter page alike.
-#include "client/chart.h"
+#include "tovanchart/chart.h"
 
 #include <array>
 #include <cstdio>

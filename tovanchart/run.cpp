@@ -1,7 +1,7 @@
 // The run sequence of the chart tool: options, files, TrueType library, stream, job
 // envelope, session, downloaded font (and what it maps, when the charts ask), charts,
 // closing escape, then every resource released in order and the closing line.
-#include "client/run.h"
+#include "tovanchart/run.h"
 
 #include <sys/stat.h>
 
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "client/chart.h"
-#include "client/fontfile.h"
-#include "client/options.h"
-#include "client/truetypefont.h"
+#include "tovanchart/chart.h"
+#include "tovanchart/fontfile.h"
+#include "tovanchart/options.h"
+#include "tovanchart/truetypefont.h"
 
 namespace tovan {
 

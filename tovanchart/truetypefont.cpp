@@ -1,5 +1,5 @@
 // The TrueType font steps of a run and the console lines of the library's failures.
-#include "client/truetypefont.h"
+#include "tovanchart/truetypefont.h"
 
 #include <array>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/chart.h"
+#include "tovanchart/chart.h"
 #include "support/capture.h"
 #include "support/job_records.h"
 #include "support/tool.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "client/coverage.h"
-#include "client/fontfile.h"
-#include "client/options.h"
+#include "tovanchart/coverage.h"
+#include "tovanchart/fontfile.h"
+#include "tovanchart/options.h"
 #include "streamwriter/stream.h"
 #include "truetype/tovanttlib.h"
 

@@ -1,5 +1,5 @@
 // Option parsing and the usage text of the chart tool.
-#include "client/options.h"
+#include "tovanchart/options.h"
 
 #include <cstdio>
 #include <cstring>

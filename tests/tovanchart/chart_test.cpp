@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chartpages.h"
-#include "client/chart.h"
+#include "tovanchart/chart.h"
 #include "support/capture.h"
 #include "support/job_records.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/chart.h"
-#include "client/truetypefont.h"
+#include "tovanchart/chart.h"
+#include "tovanchart/truetypefont.h"
 #include "support/capture.h"
 #include "support/job_records.h"
 #include "support/tool.h"
