@@ -14,24 +14,6 @@
 namespace tovan::testing {
 namespace {
 
-constexpr std::uint16_t delta(std::uint16_t code, std::uint16_t glyph) { return static_cast<std::uint16_t>(glyph - code); }
-
-// A face over four outlines that every face of the collection holds alike (glyf, loca,
-// hmtx and hhea are shared); its character map sends `firstCode` and the next codes to
-// glyphs `firstGlyph` and on, and its OS/2 carries its own descender.
-SfntBuilder face(std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t firstGlyph, std::int16_t descender) {
-    SfntBuilder font = minimalFont();
-    setGlyphs(font, {simpleOutline(10), simpleOutline(12, 40), simpleOutline(14, 80), simpleOutline(16, 120)});
-    font.set("cmap", unicodeCmap(format4({{firstCode, lastCode, delta(firstCode, firstGlyph), 0}, {0xFFFF, 0xFFFF, 1, 0}})));
-    font.set("OS/2", os2Table(1, 86, descender));
-    return font;
-}
-
-// Face 0 maps 'A' to 'C' to glyphs 1 to 3; face 1 maps 'X' and 'Y' to glyphs 2 and 3.
-CollectionBuilder twoFaces(std::uint32_t version = 0x00010000) {
-    return CollectionBuilder{version, {face(0x41, 0x43, 1, -300), face(0x58, 0x59, 2, -200)}};
-}
-
 Bytes wholeFont(std::uint8_t handle) {
     CapturedStream s;
     EXPECT_TRUE(tovanttlib_DownloadFont(s, handle, "Face")) << "error " << tovanttlib_GetLastError();
@@ -52,7 +34,7 @@ using Collections = LibraryTest;
 
 TEST_F(Collections, EachFaceDownloadsExactlyAsTheSameFontAlone) {
     for (const std::uint32_t version : {0x00010000u, 0x00020000u}) {
-        const CollectionBuilder collection = twoFaces(version);
+        const CollectionBuilder collection = twoFaceCollection(version);
         MemoryFont file(collection);
         std::vector<Bytes> downloads;
         for (std::uint32_t index = 0; index < collection.faces.size(); ++index) {
@@ -71,7 +53,7 @@ TEST_F(Collections, EachFaceDownloadsExactlyAsTheSameFontAlone) {
 }
 
 TEST_F(Collections, FacesShareTheOutlinesAndKeepTheirOwnCharacterMaps) {
-    MemoryFont file(twoFaces());
+    MemoryFont file(twoFaceCollection());
     FontInfo first{}, second{};
     ASSERT_TRUE(file.registerFace(0, first));
     ASSERT_TRUE(file.registerFace(1, second));
@@ -90,7 +72,7 @@ TEST_F(Collections, FacesShareTheOutlinesAndKeepTheirOwnCharacterMaps) {
 }
 
 TEST_F(Collections, RegisterFontTakesTheFirstFace) {
-    MemoryFont file(twoFaces());
+    MemoryFont file(twoFaceCollection());
     FontInfo viaFont{}, viaFace{};
     ASSERT_TRUE(file.registerFont(viaFont));
     ASSERT_TRUE(file.registerFace(0, viaFace));
@@ -99,8 +81,8 @@ TEST_F(Collections, RegisterFontTakesTheFirstFace) {
 }
 
 TEST_F(Collections, FaceCountNeedsNoInitialisationAndRegistersNothing) {
-    CollectionBuilder three = twoFaces(0x00020000);
-    three.faces.push_back(face(0x30, 0x39, 1, -100));
+    CollectionBuilder three = twoFaceCollection(0x00020000);
+    three.faces.push_back(sharedOutlineFace(0x30, 0x39, 1, -100));
     struct Case {
         std::string name;
         Bytes bytes;
@@ -109,7 +91,7 @@ TEST_F(Collections, FaceCountNeedsNoInitialisationAndRegistersNothing) {
     const std::vector<Case> cases = {
         {"single font", minimalFont().build(), 1},
         {"file of four bytes", {0x00, 0x01, 0x00, 0x00}, 1},
-        {"collection of two faces", twoFaces().build(), 2},
+        {"collection of two faces", twoFaceCollection().build(), 2},
         {"collection 2.0 of three faces", three.build(), 3},
     };
     const std::uint8_t handlesBefore = libraryState.handleCounter;
@@ -130,7 +112,7 @@ TEST_F(Collections, FaceCountNeedsNoInitialisationAndRegistersNothing) {
 }
 
 TEST_F(Collections, FaceCountRefusesMissingCallbacksAndCount) {
-    MemoryFont file(twoFaces());
+    MemoryFont file(twoFaceCollection());
     std::uint32_t count = 0;
     EXPECT_FALSE(tovanttlib_GetFaceCount(nullptr, MemoryFont::read, &file, &count));
     EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFontAccess);
@@ -192,7 +174,7 @@ std::vector<Refusal> refusals() {
 
 TEST_F(Collections, RefusesEachBrokenHeaderWithItsCodeAndNoReadOutsideTheFile) {
     for (const Refusal& c : refusals()) {
-        Bytes bytes = twoFaces().build();
+        Bytes bytes = twoFaceCollection().build();
         c.change(bytes);
         MemoryFont file(bytes);
         std::uint32_t count = 0;
@@ -213,13 +195,13 @@ TEST_F(Collections, RefusesEachBrokenHeaderWithItsCodeAndNoReadOutsideTheFile) {
 
 TEST_F(Collections, ASeekOrReadFailingInTheHeaderIsReported) {
     for (int fault = 0; fault < 4; ++fault) {
-        MemoryFont seekFails(twoFaces());
+        MemoryFont seekFails(twoFaceCollection());
         seekFails.failSeekAt = fault;
         FontInfo info{};
         EXPECT_FALSE(seekFails.registerFace(1, info)) << "seek " << fault;
         EXPECT_EQ(tovanttlib_GetLastError(), ESeekError) << "seek " << fault;
 
-        MemoryFont readFails(twoFaces());
+        MemoryFont readFails(twoFaceCollection());
         readFails.failReadAt = fault;
         EXPECT_FALSE(readFails.registerFace(1, info)) << "read " << fault;
         EXPECT_EQ(tovanttlib_GetLastError(), EReadError) << "read " << fault;

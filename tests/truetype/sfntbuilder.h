@@ -419,6 +419,25 @@ inline SfntBuilder& setVerticalMetrics(SfntBuilder& font, std::uint16_t count, s
     return font.set("vhea", metricsHeader(longCount)).set("vmtx", metricsTable(distinctMetrics(count, true), longCount));
 }
 
+// A face over four outlines that every face of twoFaceCollection holds alike; its
+// character map sends `firstCode` to `lastCode` to glyphs `firstGlyph` and on, and its
+// OS/2 carries its own descender.
+inline SfntBuilder sharedOutlineFace(std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t firstGlyph,
+                                     std::int16_t descender) {
+    SfntBuilder font = minimalFont();
+    setGlyphs(font, {simpleOutline(10), simpleOutline(12, 40), simpleOutline(14, 80), simpleOutline(16, 120)});
+    const auto delta = static_cast<std::uint16_t>(firstGlyph - firstCode);
+    font.set("cmap", unicodeCmap(format4({{firstCode, lastCode, delta, 0}, {0xFFFF, 0xFFFF, 1, 0}})));
+    font.set("OS/2", os2Table(1, 86, descender));
+    return font;
+}
+
+// Two faces sharing glyf, loca, hhea and hmtx: face 0 maps 'A' to 'C' to glyphs 1 to 3,
+// face 1 maps 'X' and 'Y' to glyphs 2 and 3.
+inline CollectionBuilder twoFaceCollection(std::uint32_t version = 0x00010000) {
+    return CollectionBuilder{version, {sharedOutlineFace(0x41, 0x43, 1, -300), sharedOutlineFace(0x58, 0x59, 2, -200)}};
+}
+
 // A font file in memory behind the library's callbacks. The seek or read call with the
 // given number (counted from 0) fails; a seek may go anywhere, a read past the end fails.
 struct MemoryFont {
