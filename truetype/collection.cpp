@@ -50,7 +50,8 @@ bool locateFace(SeekCallback seekCallback, ReadCallback readCallback, void* file
     const ByteReader header(fields);
     const std::uint32_t version = *header.u32(0);
     const std::uint32_t count = *header.u32(4);
-    if (std::ranges::find(collectionVersions, version) == std::end(collectionVersions) || count == 0) return fail(EInvalidFont);
+    const bool knownVersion = std::ranges::find(collectionVersions, version) != std::end(collectionVersions);
+    if (!knownVersion || count == 0) return fail(EInvalidFont);
     if (!offsetPlus(headerBytes, std::uint64_t{faceOffsetBytes} * count)) return fail(EInvalidFont);
 
     // The last offset of the list is read first: the count is believed only when all of
