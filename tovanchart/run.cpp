@@ -138,13 +138,15 @@ int runChartTool(int argc, char** argv) {
     JobStream stream;
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
+    std::uint32_t faceCount = 0;
     FontInfo fontInfo{};
     MappedCodes mappedCodes;
     const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
 
     if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
+    if (font && !checkFontFace(*font, options, faceCount)) return 1;
     if (!createOutput(options, output)) return 1;
-    if (font && !registerTrueTypeFont(trueType, *font, options, fontInfo)) return 1;
+    if (font && !registerTrueTypeFont(trueType, *font, options, faceCount, fontInfo)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, output.get()));
     if (!stream) {

@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -m n -a n -z n -4vrseh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -m n -a n -z n -4vrseh]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
     "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
@@ -32,6 +32,7 @@ const std::string usage =
     "                      680 - UHC          (21H)\n"
     "            (default = 590)\n"
     "  -t n    TrueType font file to download and print with (optional)\n"
+    "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)\n"
     "  -a n    First Block (default = 0)\n"
     "  -z n    Last Block  (default = 255)\n"
     "  -4      4-Up mode\n"
@@ -112,6 +113,12 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
          "client: Option -s needs a TrueType font file (-t)\n"},
         {"refused before the block range", {"-o", "OUT", "-f", "Courier", "-s", "-a", "5", "-z", "3"}, 1,
          "client: Option -s needs a TrueType font file (-t)\n"},
+        {"face without -t", {"-o", "OUT", "-f", "Courier", "-i", "0"}, 1,
+         "client: Option -i needs a TrueType font file (-t)\n"},
+        {"face above 32 bits", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i", "0x100000000"}, 1,
+         "client: Option -i needs a number from 0 to 4294967295, not '0x100000000'\n"},
+        {"negative face", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i-1"}, 1,
+         "client: Option -i needs a number from 0 to 4294967295, not '-1'\n"},
         {"-s and -e with nothing else", {"-s", "-e"}, 1, usage},
         {"help before the refusal", {"-o", "OUT", "-f", "Courier", "-s", "-h"}, 0, usage},
     };
