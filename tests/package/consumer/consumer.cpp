@@ -1,12 +1,14 @@
 // A program of another project built against the installed libraries: it writes the start
-// of a TOVAN stream into memory and checks the bytes, then registers DejaVu Sans and asks
-// for a width. Exits with 0 when every check holds.
-//   consumer DejaVuSans.ttf
+// of a TOVAN stream into memory and checks the bytes, registers DejaVu Sans and asks for a
+// width, and reads a job file of one chart, as the installed chart tool writes it, back
+// into operators. Exits with 0 when every check holds.
+//   consumer DejaVuSans.ttf CHART.job
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <jobreader/jobreader.h>
 #include <streamwriter/streamwriter.h>
 #include <truetype/tovanttlib.h>
 
@@ -60,13 +62,34 @@ bool registersFont(const char* path) {
     return ok;
 }
 
+// One chart: the job's envelope and header line, one page, and the font named in it.
+bool readsChartJob(const char* path) {
+    tovan::JobBytes job;
+    std::string message;
+    if (!check(job.open(path, message) && job.readAll(message), message.c_str())) return false;
+    const tovan::ReadResult read = tovan::readAllOperators(job.bytes());
+    bool ok = check(!read.error, "the job does not read");
+    ok = ok && check(read.header.envelope && read.header.firstNumber == 2, "no envelope or header line 2;0");
+    int pages = 0;
+    bool courier = false;
+    for (const tovan::Operator& op : read.operators) {
+        if (tovan::operatorName(op.code) == "beginPage") ++pages;
+        const tovan::Value* name = op.find(0xA8);
+        if (tovan::operatorName(op.code) == "selectFont" && name != nullptr) {
+            courier = courier || name->text().starts_with("Courier");
+        }
+    }
+    ok = ok && check(pages == 1, "not one page");
+    return ok && check(courier, "Courier is never selected");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: consumer DejaVuSans.ttf\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: consumer DejaVuSans.ttf CHART.job\n");
         return 2;
     }
-    const bool ok = writesStreamStart() & registersFont(argv[1]);
+    const bool ok = writesStreamStart() & registersFont(argv[1]) & readsChartJob(argv[2]);
     return ok ? 0 : 1;
 }
