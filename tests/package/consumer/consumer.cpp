@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: consumer DejaVuSans.ttf CHART.job\n");
         return 2;
     }
-    const bool ok = writesStreamStart() & registersFont(argv[1]) & readsChartJob(argv[2]);
-    return ok ? 0 : 1;
+    // Every check runs, whatever the one before found.
+    const bool written = writesStreamStart();
+    const bool registered = registersFont(argv[1]);
+    const bool read = readsChartJob(argv[2]);
+    return written && registered && read ? 0 : 1;
 }
