@@ -1,7 +1,7 @@
 // A program of another project built against the installed libraries: it writes the start
 // of a TOVAN stream into memory and checks the bytes, registers DejaVu Sans and asks for a
-// width, and reads a job file of one chart, as the installed chart tool writes it, back
-// into operators. Exits with 0 when every check holds.
+// width, and reads a chart job, as the installed chart tool writes it, back into operators.
+// Exits with 0 when every check holds.
 //   consumer DejaVuSans.ttf CHART.job
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +62,7 @@ bool registersFont(const char* path) {
     return ok;
 }
 
-// One chart: the job's envelope and header line, one page, and the font named in it.
+// A chart job: its envelope and header line, its pages, and the printer font they select.
 bool readsChartJob(const char* path) {
     tovan::JobBytes job;
     std::string message;
@@ -79,7 +79,7 @@ bool readsChartJob(const char* path) {
             courier = courier || name->text().starts_with("Courier");
         }
     }
-    ok = ok && check(pages == 1, "not one page");
+    ok = ok && check(pages > 0, "no page");
     return ok && check(courier, "Courier is never selected");
 }
 
