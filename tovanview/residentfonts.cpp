@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace tovan {
 
@@ -39,12 +40,15 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// The installed font fontconfig matches best to the family (any, when empty), with the
-// weight of the style, upright, scalable, and monospaced when asked; null when it finds none.
-Pattern bestMatch(const std::string& family, bool bold, bool monospaced) {
+// The installed font fontconfig matches best to the families in order (empty ones left out),
+// with the weight of the style, upright, scalable, and monospaced when asked; null when it
+// finds none.
+Pattern bestMatch(std::span<const std::string> families, bool bold, bool monospaced) {
     const Pattern pattern(FcPatternCreate());
     if (!pattern) return nullptr;
-    if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    for (const std::string& family : families) {
+        if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     if (monospaced) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
@@ -89,13 +93,15 @@ ResidentStyle residentStyleOf(std::string_view name) {
 
 bool findInstalledFont(const ResidentStyle& style, InstalledFont& font) {
     // The family alone first: a monospaced font asked for here would be matched to a spacing
-    // the font does not have, which the match then reports as its own.
+    // the font does not have, which the match then reports as its own. Where that match does
+    // not fit, the family and its generic kind together, monospaced when the family is.
     Pattern match;
     if (!style.family.empty()) {
-        match = bestMatch(style.family, style.bold, false);
+        match = bestMatch(std::span(&style.family, 1), style.bold, false);
         if (match && !fits(match.get(), style)) match.reset();
     }
-    if (!match) match = bestMatch(style.generic, style.bold, style.monospaced);
+    const std::string families[] = {style.family, style.generic};
+    if (!match) match = bestMatch(families, style.bold, style.monospaced);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return false;
     int index = 0;

@@ -2,9 +2,10 @@
 // font is named by 16 bytes padded with spaces ("Courier         ", "Courier       Bd"):
 // a name ending in "Bd" asks for the bold face of the family before it. Fontconfig is asked
 // for that family first, so that its rules give the metric-compatible family where one is
-// installed (Liberation Mono or Nimbus Mono PS for Courier); when what it gives does not fit
-// (not bold when bold is asked, or not monospaced for the Courier names), the family's
-// generic kind stands in: a monospaced font for Courier, whatever the machine has.
+// installed (Liberation Mono or Nimbus Mono PS for Courier). When what it gives does not fit
+// (not a bold face when bold is asked, or not monospaced for the Courier names), the family
+// is asked for together with its generic kind, monospaced for Courier: a monospaced font,
+// bold for "Bd", whatever the machine has.
 #pragma once
 
 #include <string>
