@@ -100,10 +100,16 @@ TEST(ResidentChart, AStandInWithoutABoldFaceLeavesTheBoldNameToAMonospacedBoldFo
     ScratchDir folder;
     const std::string standIn = folder.file("LiberationMono-Regular.ttf");
     std::filesystem::create_symlink(liberationMono, standIn);
-    OnlyTheFontsOf fonts({dejaVuFolder, folder.path().string()});
-    ASSERT_TRUE(fonts.active());
+    OnlyTheFontsOf installed({dejaVuFolder, folder.path().string()});
+    ASSERT_TRUE(installed.active());
     EXPECT_EQ(fontconfigMatch("Courier:bold").file, standIn);
     EXPECT_EQ(filesDrawnIn(), (std::set<std::string>{standIn, std::string(dejaVuFolder) + "/DejaVuSansMono-Bold.ttf"}));
+
+    // A family of no generic kind keeps its own regular face for its bold name.
+    FontBook fonts;
+    const FontChoice ownFamily = fonts.find("Liberation MonoBd");
+    ASSERT_NE(ownFamily.typeface, nullptr) << fonts.missingReason("Liberation MonoBd");
+    EXPECT_EQ(ownFamily.typeface->path(), standIn);
 }
 
 }  // namespace
