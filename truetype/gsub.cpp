@@ -31,10 +31,10 @@ constexpr std::uint16_t noRequiredFeature = 0xFFFF;
 // would lie past the table's end is a fault of the table and comes back empty. So does
 // every value once the reading has used up its budget of work (a read or a glyph looked at
 // is one step; 64 steps for each byte of the table, and at least 2^20), which bounds the
-// work that a table whose offsets point many times at the same records can cause. A failed seek or read of the file (its error set by the
-// file wrappers), a refused allocation or a refusal of the font mark the reading as failed:
-// then the registration fails, where a fault of the table only leaves the font without
-// vertical forms.
+// work that a table whose offsets point many times at the same records can cause. A failed
+// seek or read of the file (its error set by the file wrappers), a refused allocation or a
+// refusal of the font mark the reading as failed: then the registration fails, where a
+// fault of the table only leaves the font without vertical forms.
 class TableReading {
 public:
     TableReading(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, std::uint32_t offset,
@@ -87,9 +87,10 @@ private:
     std::optional<T> value(Position at) {
         if (failed_ || !holds(at, 1, sizeof(T)) || !spend()) return std::nullopt;
         const auto holding = [&](const Frame& f) { return f.start <= at && at + sizeof(T) <= f.start + f.size; };
-        auto frame = std::ranges::find_if(frames_, holding);
+        auto frame = std::find_if(frames_.begin(), frames_.end(), holding);
         if (frame == frames_.end()) {
-            frame = std::ranges::min_element(frames_, {}, &Frame::lastUse);
+            frame = std::min_element(frames_.begin(), frames_.end(),
+                                     [](const Frame& a, const Frame& b) { return a.lastUse < b.lastUse; });
             // Frames start on a multiple of their size, unless the value would cross the end of one.
             Position start = at - at % frameBytes;
             if (at + sizeof(T) > start + frameBytes) start = at;
@@ -190,8 +191,8 @@ bool eachCoveredRange(TableReading& t, const Coverage& coverage, std::uint32_t n
 }
 
 // A single substitution subtable: format 1 adds a delta to each covered glyph, modulo
-// 65,536; format 2 takes the covered glyph's entry of a substitute array. Any other format
-// substitutes nothing.
+// 65,536; format 2 takes the covered glyph's entry of a substitute array. A subtable of any
+// other format is read as format 0 and passed over.
 struct SingleSubstitution {
     Coverage coverage;
     std::uint16_t format = 0;
@@ -268,7 +269,10 @@ bool singleSubtable(TableReading& t, const Lookup& lookup, std::uint16_t i, std:
         at += *offset;
     }
     if (type != singleSubstitution) return true;
-    return readSingleSubstitution(t, at, single.emplace());
+    SingleSubstitution found;
+    if (!readSingleSubstitution(t, at, found)) return false;
+    if (found.format != 0) single = found;
+    return true;
 }
 
 // Calls `visit(single)` for each single substitution subtable of the lookup, in order.
@@ -389,7 +393,8 @@ public:
     // Whether the glyph had a form before the lookup under way, or was given one by it.
     bool hasForm(std::uint16_t glyph) const {
         const auto sorted = pairs_.first(sorted_);
-        const auto at = std::ranges::lower_bound(sorted, glyph, {}, glyphOf);
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), glyph,
+                                         [](const Pair& pair, std::uint16_t g) { return glyphOf(pair) < g; });
         return at != sorted.end() && glyphOf(*at) == glyph;
     }
 
@@ -421,15 +426,15 @@ private:
     // A glyph appended twice within a lookup carries the same form both times.
     void sortAndMerge() {
         const auto pairs = pairs_.first(size_);
-        std::ranges::sort(pairs);
-        size_ = static_cast<std::size_t>(std::ranges::unique(pairs).begin() - pairs.begin());
+        std::sort(pairs.begin(), pairs.end());
+        size_ = static_cast<std::size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
         sorted_ = size_;
     }
 
     template <typename Drop>
     void dropIf(Drop&& drop) {
         const auto pairs = pairs_.first(size_);
-        size_ = static_cast<std::size_t>(std::ranges::remove_if(pairs, drop).begin() - pairs.begin());
+        size_ = static_cast<std::size_t>(std::remove_if(pairs.begin(), pairs.end(), drop) - pairs.begin());
         sorted_ = size_;
     }
 
