@@ -269,6 +269,16 @@ TEST_F(GsubForms, TheListHoldsAt16382Pairs) {
     EXPECT_EQ(pairs.back(), (std::pair<std::uint16_t, std::uint16_t>{10000, 10001}));
 }
 
+// 1,000 lookups, each turning each of 10,000 glyphs into the next, would ask for some 10^8
+// steps of work from a table of 24 KB: the reading stops at its budget and the font keeps
+// no pairs.
+TEST_F(GsubForms, ATableThatAsksForFarMoreWorkThanItsSizeGivesNoPairs) {
+    constexpr std::uint16_t manyGlyphs = 16400;
+    std::vector<LookupSpec> lookups(1000, single(byDelta(glyphRanges({{0, 9999, 0}}), 1)));
+    EXPECT_EQ(registeredPairs(fontWithGsub(buildGsub(vertFeature(lookups)).bytes, manyGlyphs)), Pairs{});
+    EXPECT_EQ(tovanttlib_GetLastError(), 0);
+}
+
 // The download of a font with forms from GSUB: the header's VT segment carries the pair
 // list, and a glyph's form follows it as a character of its own.
 TEST_F(GsubForms, TheDownloadsUseThePairsAsTheyUseAMortTablesPairs) {
