@@ -16,11 +16,11 @@ using namespace tovan::testing;
 
 namespace {
 
-LookupSpec single(SubtableSpec subtable) { return LookupSpec{{std::move(subtable)}}; }
+LookupPlan single(SubtablePlan subtable) { return LookupPlan{{std::move(subtable)}}; }
 
-SfntBuilder withGsub(const GsubSpec& spec) {
+SfntBuilder withGsub(const GsubPlan& plan) {
     SfntBuilder font = minimalFont(20);
-    font.set("GSUB", buildGsub(spec).bytes);
+    font.set("GSUB", buildGsub(plan).bytes);
     return font;
 }
 
@@ -31,13 +31,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: register_seeds FOLDER\n");
         return 1;
     }
-    GsubSpec scripts;
-    scripts.scripts = {ScriptSpec{LanguageSpec{{0}}, {}, tagValue("hani")},
-                       ScriptSpec{std::nullopt, {LanguageSpec{{0, 1}, tagValue("JAN "), 1}}, tagValue("kana")}};
-    scripts.features = {FeatureSpec{{0, 1, 3}}, FeatureSpec{{2}, tagValue("ccmp")}};
+    GsubPlan scripts;
+    scripts.scripts = {ScriptPlan{LanguagePlan{{0}}, {}, tagValue("hani")},
+                       ScriptPlan{std::nullopt, {LanguagePlan{{0, 1}, tagValue("JAN "), 1}}, tagValue("kana")}};
+    scripts.features = {FeaturePlan{{0, 1, 3}}, FeaturePlan{{2}, tagValue("ccmp")}};
     scripts.lookups = {single(byDelta(glyphList({1, 2}), 10)),
-                       LookupSpec{{bySubstitutes(glyphRanges({{3, 4, 0}}), {13, 14})}, extensionLookup},
-                       single(byDelta(glyphList({5}), 10)), LookupSpec{{byDelta(glyphList({6}), 1)}, 4}};
+                       LookupPlan{{bySubstitutes(glyphRanges({{3, 4, 0}}), {13, 14})}, extensionLookup},
+                       single(byDelta(glyphList({5}), 10)), LookupPlan{{byDelta(glyphList({6}), 1)}, 4}};
 
     SfntBuilder mort = minimalFont(20);
     addVertical(mort, 20);
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
         {"gsub-scripts", withGsub(scripts)},
         {"gsub-chained", withGsub(vertFeature({single(byDelta(glyphRanges({{1, 3, 0}}), 4)),
                                                single(bySubstitutes(glyphList({5, 6, 7}), {1, 2, 19}))}))},
-        {"gsub-subtables", withGsub(vertFeature({LookupSpec{{byDelta(glyphList({3}), 0),
+        {"gsub-subtables", withGsub(vertFeature({LookupPlan{{byDelta(glyphList({3}), 0),
                                                              bySubstitutes(glyphRanges({{2, 9, 2}}), {4, 5, 6, 7, 8, 9, 10, 11, 12, 13})}}}))},
-        {"gsub-extensions", withGsub(vertFeature({LookupSpec{{byDelta(glyphList({1}), 65535), byDelta(glyphList({2}), 1)},
+        {"gsub-extensions", withGsub(vertFeature({LookupPlan{{byDelta(glyphList({1}), 65535), byDelta(glyphList({2}), 1)},
                                                              extensionLookup}}))},
         {"mort", mort},
     };

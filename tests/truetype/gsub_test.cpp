@@ -55,38 +55,38 @@ Pairs registeredPairs(const SfntBuilder& builder) {
     return record ? pairsOf(*record) : Pairs{};
 }
 
-LookupSpec single(SubtableSpec subtable) { return LookupSpec{{std::move(subtable)}}; }
+LookupPlan single(SubtablePlan subtable) { return LookupPlan{{std::move(subtable)}}; }
 
 struct FormsCase {
     const char* name;
-    GsubSpec spec;
+    GsubPlan plan;
     Pairs expected;
 };
 
 std::vector<FormsCase> formsCases() {
-    GsubSpec twoScripts;
+    GsubPlan twoScripts;
     twoScripts.lookups = {single(byDelta(glyphList({1}), 1)), single(byDelta(glyphList({3}), 1))};
-    twoScripts.features = {FeatureSpec{{0}}, FeatureSpec{{1}}};
-    twoScripts.scripts = {ScriptSpec{LanguageSpec{{0}}, {}, tagValue("hani")},
-                          ScriptSpec{std::nullopt, {LanguageSpec{{1}}}, tagValue("kana")}};
+    twoScripts.features = {FeaturePlan{{0}}, FeaturePlan{{1}}};
+    twoScripts.scripts = {ScriptPlan{LanguagePlan{{0}}, {}, tagValue("hani")},
+                          ScriptPlan{std::nullopt, {LanguagePlan{{1}}}, tagValue("kana")}};
 
     // The feature lists the lookups backwards: they apply in lookup-list order all the same.
-    GsubSpec listedBackwards = vertFeature({single(byDelta(glyphList({1}), 1)), single(byDelta(glyphList({2}), 1))});
+    GsubPlan listedBackwards = vertFeature({single(byDelta(glyphList({1}), 1)), single(byDelta(glyphList({2}), 1))});
     listedBackwards.features[0].lookups = {1, 0};
 
-    GsubSpec unlisted = twoScripts;
+    GsubPlan unlisted = twoScripts;
     unlisted.scripts.pop_back();
 
-    GsubSpec otherTag = twoScripts;
+    GsubPlan otherTag = twoScripts;
     otherTag.features[1].tag = tagValue("vrt2");
 
-    GsubSpec required = unlisted;
+    GsubPlan required = unlisted;
     required.scripts[0].defaultLanguage->required = 1;
 
-    LookupSpec ligatures{{byDelta(glyphList({1}), 1)}, 4};
-    SubtableSpec alternates = byDelta(glyphList({2}), 1);
+    LookupPlan ligatures{{byDelta(glyphList({1}), 1)}, 4};
+    SubtablePlan alternates = byDelta(glyphList({2}), 1);
     alternates.type = 3;
-    LookupSpec extendedAlternates{{alternates}, extensionLookup};
+    LookupPlan extendedAlternates{{alternates}, extensionLookup};
 
     return {
         {"format 1 with coverage format 1", vertFeature({single(byDelta(glyphList({1, 3}), 5))}), {{1, 6}, {3, 8}}},
@@ -103,9 +103,9 @@ std::vector<FormsCase> formsCases() {
          {{2, 12}, {3, 13}}},
         {"a coverage index past the substitutes substitutes nothing",
          vertFeature({single(bySubstitutes(glyphList({1, 2, 3}), {11, 12}))}), {{1, 11}, {2, 12}}},
-        {"an extension lookup", vertFeature({LookupSpec{{byDelta(glyphList({1}), 4)}, extensionLookup}}), {{1, 5}}},
+        {"an extension lookup", vertFeature({LookupPlan{{byDelta(glyphList({1}), 4)}, extensionLookup}}), {{1, 5}}},
         {"an extension lookup of format 2 subtables",
-         vertFeature({LookupSpec{{bySubstitutes(glyphRanges({{3, 4, 0}}), {8, 9})}, extensionLookup}}), {{3, 8}, {4, 9}}},
+         vertFeature({LookupPlan{{bySubstitutes(glyphRanges({{3, 4, 0}}), {8, 9})}, extensionLookup}}), {{3, 8}, {4, 9}}},
         {"two lookups chained", vertFeature({single(byDelta(glyphList({1}), 4)), single(byDelta(glyphList({5}), 2))}),
          {{1, 7}, {5, 7}}},
         {"a glyph mapped back to itself has no pair",
@@ -113,7 +113,7 @@ std::vector<FormsCase> formsCases() {
          {{2, 1}}},
         {"lookups apply in lookup-list order", listedBackwards, {{1, 3}, {2, 3}}},
         {"the first subtable covering a glyph wins",
-         vertFeature({LookupSpec{{byDelta(glyphList({3}), 0), byDelta(glyphList({3, 4}), 10)}}}), {{4, 14}}},
+         vertFeature({LookupPlan{{byDelta(glyphList({3}), 0), byDelta(glyphList({3, 4}), 10)}}}), {{4, 14}}},
         {"two vert features of different scripts", twoScripts, {{1, 2}, {3, 4}}},
         {"a vert feature no language system lists", unlisted, {{1, 2}}},
         {"a feature of another tag", otherTag, {{1, 2}}},
@@ -127,9 +127,9 @@ std::vector<FormsCase> formsCases() {
          vertFeature({single(byDelta(glyphList({3}), 30)), single(byDelta(glyphList({33}), static_cast<std::uint16_t>(-29)))}),
          {{3, 4}}},
         {"no vert feature", [] {
-             GsubSpec spec = vertFeature({single(byDelta(glyphList({1}), 1))});
-             spec.features[0].tag = tagValue("ccmp");
-             return spec;
+             GsubPlan plan = vertFeature({single(byDelta(glyphList({1}), 1))});
+             plan.features[0].tag = tagValue("ccmp");
+             return plan;
          }(), {}},
         {"every substitution gives the glyph itself", vertFeature({single(byDelta(glyphList({1, 2}), 0))}), {}},
     };
@@ -138,7 +138,7 @@ std::vector<FormsCase> formsCases() {
 TEST_F(GsubForms, PairsAreWhatTheVertLookupsMakeOfEachGlyphAlone) {
     for (const FormsCase& c : formsCases()) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(registeredPairs(fontWithGsub(buildGsub(c.spec).bytes)), c.expected);
+        EXPECT_EQ(registeredPairs(fontWithGsub(buildGsub(c.plan).bytes)), c.expected);
     }
 }
 
@@ -151,15 +151,15 @@ TEST_F(GsubForms, AFontWithAMortTableKeepsItsPairs) {
 // A table with every part on the path: two scripts, one with a language system, a vert
 // feature with a plain lookup, an extension lookup and a ligature lookup, and a ccmp
 // feature with a lookup of its own.
-GsubSpec fullSpec() {
-    GsubSpec spec;
-    spec.scripts = {ScriptSpec{LanguageSpec{{0}}, {}, tagValue("hani")},
-                    ScriptSpec{std::nullopt, {LanguageSpec{{0, 1}}}, tagValue("kana")}};
-    spec.features = {FeatureSpec{{0, 1, 3}}, FeatureSpec{{2}, tagValue("ccmp")}};
-    spec.lookups = {single(byDelta(glyphList({1, 2}), 10)),
-                    LookupSpec{{bySubstitutes(glyphRanges({{3, 4, 0}}), {13, 14})}, extensionLookup},
-                    single(byDelta(glyphList({5}), 10)), LookupSpec{{byDelta(glyphList({6}), 1)}, 4}};
-    return spec;
+GsubPlan fullPlan() {
+    GsubPlan plan;
+    plan.scripts = {ScriptPlan{LanguagePlan{{0}}, {}, tagValue("hani")},
+                    ScriptPlan{std::nullopt, {LanguagePlan{{0, 1}}}, tagValue("kana")}};
+    plan.features = {FeaturePlan{{0, 1, 3}}, FeaturePlan{{2}, tagValue("ccmp")}};
+    plan.lookups = {single(byDelta(glyphList({1, 2}), 10)),
+                    LookupPlan{{bySubstitutes(glyphRanges({{3, 4, 0}}), {13, 14})}, extensionLookup},
+                    single(byDelta(glyphList({5}), 10)), LookupPlan{{byDelta(glyphList({6}), 1)}, 4}};
+    return plan;
 }
 
 const Pairs fullPairs{{1, 11}, {2, 12}, {3, 13}, {4, 14}};
@@ -208,7 +208,7 @@ TEST_F(GsubForms, AnyFaultOnThePathGivesNoPairsAndTheFontRegisters) {
          [](GsubLayout& l, TableEntry& e) { e.length = static_cast<std::uint32_t>(l.coverages[1][0] + 5); }},
         {"the table ends past 4 GB", [](GsubLayout&, TableEntry& e) { e.offset = 0xFFFFFFF0; }},
     };
-    const GsubLayout base = buildGsub(fullSpec());
+    const GsubLayout base = buildGsub(fullPlan());
     EXPECT_EQ(registeredPairs(fontWithGsub(base.bytes)), fullPairs);
     for (const Change& c : faults) {
         SCOPED_TRACE(c.name);
@@ -237,7 +237,7 @@ TEST_F(GsubForms, FaultsOffThePathChangeNothing) {
     };
     for (const Change& c : elsewhere) {
         SCOPED_TRACE(c.name);
-        GsubLayout layout = buildGsub(fullSpec());
+        GsubLayout layout = buildGsub(fullPlan());
         TableEntry entry{"GSUB", {}, {}, {}};
         c.apply(layout, entry);
         EXPECT_EQ(registeredPairs(fontWithGsub(layout.bytes)), fullPairs);
@@ -262,7 +262,7 @@ TEST_F(GsubForms, TheListHoldsAt16382Pairs) {
 
     // Coverages that list 20,000 glyphs for 10,000 distinct ones fit.
     const Bytes twice =
-        buildGsub(vertFeature({LookupSpec{{byDelta(glyphRanges({{1, 10000, 0}}), 1), byDelta(glyphRanges({{1, 10000, 0}}), 2)}}}))
+        buildGsub(vertFeature({LookupPlan{{byDelta(glyphRanges({{1, 10000, 0}}), 1), byDelta(glyphRanges({{1, 10000, 0}}), 2)}}}))
             .bytes;
     const Pairs pairs = registeredPairs(fontWithGsub(twice, manyGlyphs));
     ASSERT_EQ(pairs.size(), 10000u);
@@ -274,7 +274,7 @@ TEST_F(GsubForms, TheListHoldsAt16382Pairs) {
 // no pairs.
 TEST_F(GsubForms, ATableThatAsksForFarMoreWorkThanItsSizeGivesNoPairs) {
     constexpr std::uint16_t manyGlyphs = 16400;
-    std::vector<LookupSpec> lookups(1000, single(byDelta(glyphRanges({{0, 9999, 0}}), 1)));
+    std::vector<LookupPlan> lookups(1000, single(byDelta(glyphRanges({{0, 9999, 0}}), 1)));
     EXPECT_EQ(registeredPairs(fontWithGsub(buildGsub(vertFeature(lookups)).bytes, manyGlyphs)), Pairs{});
     EXPECT_EQ(tovanttlib_GetLastError(), 0);
 }

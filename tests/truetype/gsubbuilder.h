@@ -24,69 +24,69 @@ struct GlyphRange {
     std::uint16_t startIndex;
 };
 
-struct CoverageSpec {
+struct CoveragePlan {
     std::uint16_t format = 1;
     std::vector<std::uint16_t> glyphs;  // format 1
     std::vector<GlyphRange> ranges;     // format 2
 };
 
-inline CoverageSpec glyphList(std::vector<std::uint16_t> glyphs) { return {1, std::move(glyphs), {}}; }
-inline CoverageSpec glyphRanges(std::vector<GlyphRange> ranges) { return {2, {}, std::move(ranges)}; }
+inline CoveragePlan glyphList(std::vector<std::uint16_t> glyphs) { return {1, std::move(glyphs), {}}; }
+inline CoveragePlan glyphRanges(std::vector<GlyphRange> ranges) { return {2, {}, std::move(ranges)}; }
 
 // A single substitution subtable; `type` is the type an extension names for it.
-struct SubtableSpec {
-    CoverageSpec coverage;
+struct SubtablePlan {
+    CoveragePlan coverage;
     std::uint16_t format = 1;
     std::uint16_t delta = 0;                // format 1
     std::vector<std::uint16_t> substitutes;  // format 2
     std::uint16_t type = 1;
 };
 
-inline SubtableSpec byDelta(CoverageSpec coverage, std::uint16_t delta) { return {std::move(coverage), 1, delta, {}}; }
-inline SubtableSpec bySubstitutes(CoverageSpec coverage, std::vector<std::uint16_t> substitutes) {
+inline SubtablePlan byDelta(CoveragePlan coverage, std::uint16_t delta) { return {std::move(coverage), 1, delta, {}}; }
+inline SubtablePlan bySubstitutes(CoveragePlan coverage, std::vector<std::uint16_t> substitutes) {
     return {std::move(coverage), 2, 0, std::move(substitutes)};
 }
 
 inline constexpr std::uint16_t extensionLookup = 7;
 
 // Type 7 puts each subtable behind an extension that names the subtable's own type.
-struct LookupSpec {
-    std::vector<SubtableSpec> subtables;
+struct LookupPlan {
+    std::vector<SubtablePlan> subtables;
     std::uint16_t type = 1;
 };
 
-struct FeatureSpec {
+struct FeaturePlan {
     std::vector<std::uint16_t> lookups;
     std::uint32_t tag = tagValue("vert");
 };
 
-struct LanguageSpec {
+struct LanguagePlan {
     std::vector<std::uint16_t> features;
     std::uint32_t tag = tagValue("JAN ");
     std::uint16_t required = 0xFFFF;
 };
 
-struct ScriptSpec {
-    std::optional<LanguageSpec> defaultLanguage;
-    std::vector<LanguageSpec> languages;
+struct ScriptPlan {
+    std::optional<LanguagePlan> defaultLanguage;
+    std::vector<LanguagePlan> languages;
     std::uint32_t tag = tagValue("hani");
 };
 
-struct GsubSpec {
-    std::vector<ScriptSpec> scripts;
-    std::vector<FeatureSpec> features;
-    std::vector<LookupSpec> lookups;
+struct GsubPlan {
+    std::vector<ScriptPlan> scripts;
+    std::vector<FeaturePlan> features;
+    std::vector<LookupPlan> lookups;
 };
 
 // One script whose default language system lists one vert feature with every lookup.
-inline GsubSpec vertFeature(std::vector<LookupSpec> lookups) {
-    GsubSpec spec;
-    FeatureSpec feature;
+inline GsubPlan vertFeature(std::vector<LookupPlan> lookups) {
+    GsubPlan plan;
+    FeaturePlan feature;
     for (std::size_t i = 0; i < lookups.size(); ++i) feature.lookups.push_back(static_cast<std::uint16_t>(i));
-    spec.features.push_back(feature);
-    spec.scripts.push_back(ScriptSpec{LanguageSpec{{0}}, {}});
-    spec.lookups = std::move(lookups);
-    return spec;
+    plan.features.push_back(feature);
+    plan.scripts.push_back(ScriptPlan{LanguagePlan{{0}}, {}});
+    plan.lookups = std::move(lookups);
+    return plan;
 }
 
 // Where each part of a built table lies, from the start of the table.
@@ -105,7 +105,7 @@ inline void putOffset(Bytes& bytes, std::size_t field, std::size_t base) {
     poke16(bytes, field, static_cast<std::uint16_t>(bytes.size() - base));
 }
 
-inline void putLanguage(GsubLayout& l, const LanguageSpec& language) {
+inline void putLanguage(GsubLayout& l, const LanguagePlan& language) {
     Bytes& b = l.bytes;
     l.languageSystems.push_back(b.size());
     put16(b, 0);
@@ -114,7 +114,7 @@ inline void putLanguage(GsubLayout& l, const LanguageSpec& language) {
     for (std::uint16_t f : language.features) put16(b, f);
 }
 
-inline void putCoverage(GsubLayout& l, const CoverageSpec& coverage) {
+inline void putCoverage(GsubLayout& l, const CoveragePlan& coverage) {
     Bytes& b = l.bytes;
     l.coverages.back().push_back(b.size());
     put16(b, coverage.format);
@@ -127,7 +127,7 @@ inline void putCoverage(GsubLayout& l, const CoverageSpec& coverage) {
     }
 }
 
-inline void putSubtable(GsubLayout& l, const SubtableSpec& subtable) {
+inline void putSubtable(GsubLayout& l, const SubtablePlan& subtable) {
     Bytes& b = l.bytes;
     const std::size_t at = b.size();
     l.subtables.back().push_back(at);
@@ -145,7 +145,7 @@ inline void putSubtable(GsubLayout& l, const SubtableSpec& subtable) {
 
 }  // namespace gsubdetail
 
-inline GsubLayout buildGsub(const GsubSpec& spec) {
+inline GsubLayout buildGsub(const GsubPlan& plan) {
     using namespace gsubdetail;
     GsubLayout l;
     Bytes& b = l.bytes;
@@ -157,19 +157,19 @@ inline GsubLayout buildGsub(const GsubSpec& spec) {
 
     l.scriptList = b.size();
     putOffset(b, 4, 0);
-    put16(b, static_cast<std::uint16_t>(spec.scripts.size()));
-    for (const ScriptSpec& s : spec.scripts) {
+    put16(b, static_cast<std::uint16_t>(plan.scripts.size()));
+    for (const ScriptPlan& s : plan.scripts) {
         put32(b, s.tag);
         put16(b, 0);
     }
-    for (std::size_t i = 0; i < spec.scripts.size(); ++i) {
-        const ScriptSpec& s = spec.scripts[i];
+    for (std::size_t i = 0; i < plan.scripts.size(); ++i) {
+        const ScriptPlan& s = plan.scripts[i];
         const std::size_t script = b.size();
         l.scripts.push_back(script);
         putOffset(b, l.scriptList + 2 + 6 * i + 4, l.scriptList);
         put16(b, 0);
         put16(b, static_cast<std::uint16_t>(s.languages.size()));
-        for (const LanguageSpec& language : s.languages) {
+        for (const LanguagePlan& language : s.languages) {
             put32(b, language.tag);
             put16(b, 0);
         }
@@ -185,25 +185,25 @@ inline GsubLayout buildGsub(const GsubSpec& spec) {
 
     l.featureList = b.size();
     putOffset(b, 6, 0);
-    put16(b, static_cast<std::uint16_t>(spec.features.size()));
-    for (const FeatureSpec& f : spec.features) {
+    put16(b, static_cast<std::uint16_t>(plan.features.size()));
+    for (const FeaturePlan& f : plan.features) {
         put32(b, f.tag);
         put16(b, 0);
     }
-    for (std::size_t i = 0; i < spec.features.size(); ++i) {
+    for (std::size_t i = 0; i < plan.features.size(); ++i) {
         l.features.push_back(b.size());
         putOffset(b, l.featureList + 2 + 6 * i + 4, l.featureList);
         put16(b, 0);
-        put16(b, static_cast<std::uint16_t>(spec.features[i].lookups.size()));
-        for (std::uint16_t lookup : spec.features[i].lookups) put16(b, lookup);
+        put16(b, static_cast<std::uint16_t>(plan.features[i].lookups.size()));
+        for (std::uint16_t lookup : plan.features[i].lookups) put16(b, lookup);
     }
 
     l.lookupList = b.size();
     putOffset(b, 8, 0);
-    put16(b, static_cast<std::uint16_t>(spec.lookups.size()));
-    for (std::size_t i = 0; i < spec.lookups.size(); ++i) put16(b, 0);
-    for (std::size_t i = 0; i < spec.lookups.size(); ++i) {
-        const LookupSpec& lookup = spec.lookups[i];
+    put16(b, static_cast<std::uint16_t>(plan.lookups.size()));
+    for (std::size_t i = 0; i < plan.lookups.size(); ++i) put16(b, 0);
+    for (std::size_t i = 0; i < plan.lookups.size(); ++i) {
+        const LookupPlan& lookup = plan.lookups[i];
         const std::size_t at = b.size();
         l.lookups.push_back(at);
         l.extensions.emplace_back();

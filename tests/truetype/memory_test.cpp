@@ -20,7 +20,7 @@ SfntBuilder verticalFont() {
 // Vertical forms from GSUB instead of mort, through an extension lookup.
 SfntBuilder gsubFont() {
     SfntBuilder font = verticalFont();
-    font.remove("mort").set("GSUB", buildGsub(vertFeature({LookupSpec{{byDelta(glyphList({1, 2}), 1)}, extensionLookup}})).bytes);
+    font.remove("mort").set("GSUB", buildGsub(vertFeature({LookupPlan{{byDelta(glyphList({1, 2}), 1)}, extensionLookup}})).bytes);
     return font;
 }
 
