@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes to font registration as a font file (a single font or a collection
-// of faces: the faces are counted first, and each of the first few is registered), looks
-// every code and glyph up in what each successful registration kept, then downloads the
-// whole font and a range of its codes into a memory stream and asks for the widths of that
-// range. Any crash, out-of-bounds read, undefined behaviour or leaked block is a fault: a
-// hostile font must only ever be refused. Seeds: fuzz/seeds/register (built collections).
+// of faces: the faces are counted first, and each of the first few is registered), checks
+// the vertical pairs a GSUB table gave, looks every code and glyph up in what each
+// successful registration kept, then downloads the whole font and a range of its codes into
+// a memory stream and asks for the widths of that range. Any crash, out-of-bounds read,
+// undefined behaviour or leaked block is a fault: a hostile font must only ever be refused.
+// Seeds: fuzz/seeds/register (built collections and fonts with GSUB vertical forms).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "truetype/cmap.h"
+#include "truetype/fontrecord.h"
 #include "truetype/registry.h"
 #include "truetype/tovanttlib.h"
 #include "truetype/vertical.h"
@@ -60,6 +62,21 @@ void download(std::uint8_t handle, std::uint16_t firstCode, std::uint16_t lastCo
     tovan::closeStream(stream);
 }
 
+// Pairs taken from GSUB (the font has no mort table) are sorted by glyph, each glyph once,
+// both glyphs within the font, and the end marker follows them.
+void checkGsubPairs(const tovan::FontRecord& record) {
+    const tovan::VerticalSubstitution& v = record.vertSubst;
+    if (record.tables.mort.length != 0 || v.pairs == nullptr) return;
+    if (v.pairCount == 0 || v.pairBytes != 4 * v.pairCount + 4) std::abort();
+    const auto at = [&](std::size_t i) { return static_cast<std::uint16_t>(v.pairs[i] << 8 | v.pairs[i + 1]); };
+    for (std::size_t i = 0; i < v.pairCount; ++i) {
+        const std::uint16_t glyph = at(4 * i), form = at(4 * i + 2);
+        if (glyph > record.lastGlyph || form > record.lastGlyph || glyph == form) std::abort();
+        if (i > 0 && at(4 * i - 4) >= glyph) std::abort();
+    }
+    if (at(4u * v.pairCount) != 0xFFFF || at(4u * v.pairCount + 2) != 0xFFFF) std::abort();
+}
+
 // Faces of a collection registered per input; enough to reach faces past the first and
 // the refusal of an index beyond the count.
 constexpr std::uint32_t facesTried = 3;
@@ -67,6 +84,7 @@ constexpr std::uint32_t facesTried = 3;
 // Looks up, downloads and measures a registered font.
 void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo& info) {
     const tovan::FontRecord* record = tovan::findFontRecord(info.fontHandle);
+    checkGsubPairs(*record);
     for (std::uint32_t code = 0; code <= 0xFFFF; code += 7) {
         const std::uint16_t glyph =
             tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo), record->lastGlyph);

@@ -9,6 +9,7 @@
 
 #include "truetype/cmap.h"
 #include "truetype/collection.h"
+#include "truetype/gsub.h"
 #include "truetype/reader.h"
 #include "truetype/registry.h"
 #include "truetype/vertical.h"
@@ -38,6 +39,7 @@ constexpr KnownTable knownTables[] = {
     {tagOf("cvt "), &FontTables::cvt, false},  {tagOf("fpgm"), &FontTables::fpgm, false},
     {tagOf("prep"), &FontTables::prep, false}, {tagOf("mort"), &FontTables::mort, false},
     {tagOf("vhea"), &FontTables::vhea, false}, {tagOf("vmtx"), &FontTables::vmtx, false},
+    {tagOf("GSUB"), &FontTables::gsub, false},
 };
 
 constexpr std::uint16_t offsetTableBytes = 12;
@@ -141,8 +143,11 @@ bool readFontTables(FontRecord& record, std::uint32_t directoryOffset) {
         }
         if (t.vmtx.length < 2u * (numGlyphs + record.numOfLongVerMetrics)) return fail(EInvalidFont);
     }
-    if (t.mort.offset != 0 && t.mort.length != 0 &&
-        !loadVerticalSubstitution(seek, read, file, t.mort.offset, t.mort.length, record.vertSubst)) {
+    // The vertical forms: from a mort table when the font has one, else from GSUB's 'vert'.
+    if (present(t.mort)) {
+        if (!loadVerticalSubstitution(seek, read, file, t.mort.offset, t.mort.length, record.vertSubst)) return false;
+    } else if (present(t.gsub) &&
+               !loadGsubVerticalForms(seek, read, file, t.gsub.offset, t.gsub.length, numGlyphs, record.vertSubst)) {
         return false;
     }
     OwnedBytes glyphsSent = allocBytes(bitSetSize(record.lastGlyph));
