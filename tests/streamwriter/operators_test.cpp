@@ -9,6 +9,7 @@
 
 #include "support/capture.h"
 #include "support/operator_calls.h"
+#include "support/unit_rule.h"
 
 namespace tovan {
 namespace {
@@ -17,6 +18,9 @@ using testing::Bytes;
 using testing::bytesOf;
 using testing::CapturedStream;
 using testing::allFunctions;
+using testing::cutByUnits;
+using testing::cutByWriter;
+using testing::forEachBufferAndHeldBytes;
 
 // Joins hand-written pieces into one expected byte string.
 Bytes cat(std::initializer_list<Bytes> pieces) {
@@ -352,6 +356,21 @@ TEST(OperatorFunctions, SmallBufferGivesTheSameBytes) {
             EXPECT_EQ(s.capture().pieces.back().back(), c.expected.back()) << c.name;
             EXPECT_EQ(s.get()->fillCount, 0) << c.name;
         }
+    }
+}
+
+// Whatever the buffer's size and however much it already holds, every function hands out
+// its bytes in exactly the pieces that placing its units one by one would give: a whole
+// operator put into the buffer at once is only a shortcut for that.
+TEST(OperatorFunctions, EveryFunctionIsCutWhereItsUnitsPlacedOneByOneWouldBe) {
+    for (const auto& call : allFunctions) {
+        CapturedStream whole;
+        call.write(whole);
+        const Bytes bytes = whole.written();
+        forEachBufferAndHeldBytes([&](std::int32_t size, const Bytes& held) {
+            EXPECT_TRUE(cutByWriter(held, call.write, size) == cutByUnits(held, bytes, static_cast<std::size_t>(size)))
+                << call.name << ", buffer of " << size << " holding " << held.size();
+        });
     }
 }
 
