@@ -134,7 +134,9 @@ public:
     template <class Wire, class T>
     void units(const T* values, std::uint32_t count) {
         if constexpr (std::is_same_v<T, Wire> && (sizeof(T) == 1 || std::endian::native == std::endian::little)) {
-            // The elements already stand in memory as they go on the wire.
+            // The elements already stand in memory as they go on the wire. An empty array
+            // may come without any (a null pointer), which memcpy must not be given.
+            if (count == 0) return;
             std::memcpy(out_, values, std::size_t{count} * sizeof(T));
             out_ += std::size_t{count} * sizeof(T);
         } else {
