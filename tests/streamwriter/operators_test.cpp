@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 #include "support/operator_calls.h"
@@ -363,7 +364,16 @@ TEST(OperatorFunctions, SmallBufferGivesTheSameBytes) {
 // its bytes in exactly the pieces that placing its units one by one would give: a whole
 // operator put into the buffer at once is only a shortcut for that.
 TEST(OperatorFunctions, EveryFunctionIsCutWhereItsUnitsPlacedOneByOneWouldBe) {
-    for (const auto& call : allFunctions) {
+    // Beside every function with small arguments: advances that do not fit a byte, and a
+    // text longer than the largest buffer of the sweep.
+    static const std::int16_t wideAdvances[] = {90, 300, -1};
+    static const std::uint16_t longText[100] = {};
+    std::vector<testing::Call> calls(std::begin(allFunctions), std::end(allFunctions));
+    calls.push_back({"drawText_AF, wide advances",
+                     [](Stream* s) { drawText_AF(s, testing::bytes, 3, wideAdvances, 3); }, 0xA8});
+    calls.push_back({"drawText_AF_u16, 100 codes", [](Stream* s) { drawText_AF_u16(s, longText, 100, wideAdvances, 3); },
+                     0xA8});
+    for (const auto& call : calls) {
         CapturedStream whole;
         call.write(whole);
         const Bytes bytes = whole.written();
