@@ -1,8 +1,11 @@
-// The default job (256 charts of a printer font) written into memory and into a file.
+// The default job (256 charts of a printer font) written into memory, and the whole run of
+// the tool that writes it into a file.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "bench/chartjobs.h"
 #include "tovanchart/chart.h"
 #include "tovanchart/run.h"
 
@@ -39,19 +42,19 @@ void BM_DefaultChartsIntoMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultChartsIntoMemory)->Unit(benchmark::kMillisecond);
 
-void BM_DefaultChartsIntoFile(benchmark::State& state) {
-    std::int64_t bytes = 0;
+// The whole run of the tool, as a user starts it, into /dev/null: options, output file,
+// job, and the file's own buffering of the stream's pieces.
+void BM_DefaultRunIntoFile(benchmark::State& state) {
+    std::vector<std::string> words{"tovanchart", "-o", "/dev/null", "-f", "Courier         "};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    tovan::bench::QuietStdout quiet;
     for (auto _ : state) {
-        std::FILE* file = std::fopen("/dev/null", "wb");
-        tovan::Stream* stream = tovan::createStream(4096, &tovan::writeToFile, file);
-        writeDefaultBody(stream);
-        bytes = tovan::closeStream(stream);
-        std::fclose(file);
+        if (tovan::runChartTool(static_cast<int>(words.size()), argv.data()) != 0) state.SkipWithError("the run failed");
     }
-    state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_DefaultChartsIntoFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultRunIntoFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

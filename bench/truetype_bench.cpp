@@ -8,8 +8,6 @@
 // The library hands out at most 255 font handles per process, so every benchmark here runs
 // a fixed, small number of iterations.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/chartjobs.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/run.h"
 #include "support/scratchdir.h"
@@ -45,29 +44,8 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+using tovan::bench::QuietStdout;
 using tovan::testing::ScratchDir;
-
-// The tool's progress lines go nowhere while it runs.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_;
-};
 
 // Reads the whole font and writes `bytes` bytes into `out`, 64 KB at a time.
 void copyFontToJobSize(const char* font, const std::string& out, std::uintmax_t bytes) {

@@ -55,8 +55,10 @@ bool JobBytes::open(const std::string& path, std::string& message) {
     // call: the reader jumps over embedded data from token to token, and on a file mapped
     // in 4 KB pages nearly every jump misses the address cache (a job of a large font read
     // three times slower that way).
+    // A job smaller than one huge page takes ordinary pages, so that the system clears no
+    // more memory for it than it fills (a 0.6 MB job rounded up cleared 2 MB).
     constexpr std::size_t hugePage = std::size_t{2} << 20;
-    capacity_ = (size_ + hugePage - 1) / hugePage * hugePage;
+    capacity_ = size_ < hugePage ? size_ : (size_ + hugePage - 1) / hugePage * hugePage;
     void* memory = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         message = "cannot read " + path + ": " + std::strerror(errno);

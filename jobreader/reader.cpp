@@ -230,13 +230,15 @@ bool JobReader::readValue(Value& value) {
         }
     }
     const std::size_t length = static_cast<std::size_t>(value.count) * value.width();
-    const auto elements = bytes_.slice(next, length);
-    if (!elements) {
+    if (!bytes_.has(next, length)) {
         return fail(JobFault::valueCutOff, at,
                     std::to_string(length) + " bytes of value after the tag " + hexByte(tag),
                     std::to_string(bytes_.size() - next) + " bytes before the end");
     }
-    value.elements = *elements;
+    // Taken straight from the checked bytes, not through an optional copy of the span: the
+    // copy's two halves are stored apart and read back as one, which stalls the processor
+    // on every value.
+    value.elements = bytes_.bytes().subspan(next, length);
     position_ = next + length;
     return true;
 }
@@ -347,8 +349,9 @@ bool JobReader::readOperator(Operator& op) {
     op.offset = position_;
     while (true) {
         const std::size_t at = position_;
-        const auto byte = bytes_.u8(at);
-        if (!byte) {
+        // The byte is checked against the end and read as it stands: an optional byte
+        // costs more than the rest of a token's dispatch.
+        if (at >= bytes_.size()) {
             if (pending || count > 0) {
                 return stop(fail(JobFault::valuesWithoutOperator, op.offset, "an operator token after these values",
                                  "the end of the job"));
@@ -357,7 +360,7 @@ bool JobReader::readOperator(Operator& op) {
             finished_ = true;
             return stop(false);
         }
-        const std::uint8_t b = *byte;
+        const std::uint8_t b = bytes_.bytes()[at];
         if (tagTable[b].valid) {
             if (pending) bare();
             if (count == op.attributes.size()) op.attributes.emplace_back();

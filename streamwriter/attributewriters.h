@@ -1,7 +1,7 @@
 // Building blocks of the operator functions. Each attribute writer names one attribute:
-// its shape, element type and id, and the arguments it takes from the function; it writes
-// the value token and then the attribute token. `Op<code, Attributes...>` composes them:
-// it hands each writer its share of the arguments in order, then writes the operator
+// its shape, element type and id, and the arguments it takes from the function; it lays
+// out the value token and then the attribute token. `Op<code, Attributes...>` composes
+// them: it hands each writer its share of the arguments in order, then writes the operator
 // token (which flushes). Internal to the stream writer; callers use operators.h.
 #pragma once
 
@@ -43,9 +43,10 @@ struct Joined<Takes<A...>, Takes<B...>, Rest...> {
 template <class T, std::uint8_t id>
 struct Scalar {
     using Arguments = Takes<T>;
-    static void write(Stream* s, T value) {
-        writeValue(s, value);
-        writeAttribute(s, id);
+    template <class Place>
+    static void lay(Place& place, T value) {
+        layValue(place, value);
+        layAttribute<id>(place);
     }
 };
 
@@ -53,16 +54,20 @@ struct Scalar {
 template <class T, std::uint8_t id, T value>
 struct Fixed {
     using Arguments = Takes<>;
-    static void write(Stream* s) { Scalar<T, id>::write(s, value); }
+    template <class Place>
+    static void lay(Place& place) {
+        Scalar<T, id>::lay(place, value);
+    }
 };
 
 // An x, y pair of type T.
 template <class T, std::uint8_t id>
 struct XY {
     using Arguments = Takes<T, T>;
-    static void write(Stream* s, T x, T y) {
-        writePair(s, x, y);
-        writeAttribute(s, id);
+    template <class Place>
+    static void lay(Place& place, T x, T y) {
+        layPair(place, x, y);
+        layAttribute<id>(place);
     }
 };
 
@@ -70,9 +75,10 @@ struct XY {
 template <class T, std::uint8_t id>
 struct Box {
     using Arguments = Takes<T, T, T, T>;
-    static void write(Stream* s, T a, T b, T c, T d) {
-        writeBox(s, a, b, c, d);
-        writeAttribute(s, id);
+    template <class Place>
+    static void lay(Place& place, T a, T b, T c, T d) {
+        layBox(place, a, b, c, d);
+        layAttribute<id>(place);
     }
 };
 
@@ -80,9 +86,10 @@ struct Box {
 template <class T, std::uint8_t id, class Count = std::uint16_t>
 struct Array {
     using Arguments = Takes<const T*, Count>;
-    static void write(Stream* s, const T* values, Count count) {
-        writeArray(s, values, count);
-        writeAttribute(s, id);
+    template <class Place>
+    static void lay(Place& place, const T* values, Count count) {
+        layArray<T>(place, tagOf<T>(arrayValue), values, count);
+        layAttribute<id>(place);
     }
 };
 
@@ -90,16 +97,20 @@ struct Array {
 template <class T, std::uint8_t id, std::uint16_t count>
 struct FixedCountArray {
     using Arguments = Takes<const T*>;
-    static void write(Stream* s, const T* values) { Array<T, id>::write(s, values, count); }
+    template <class Place>
+    static void lay(Place& place, const T* values) {
+        Array<T, id>::lay(place, values, count);
+    }
 };
 
 // A three-element array built from three arguments.
 template <class T, std::uint8_t id>
 struct Triple {
     using Arguments = Takes<T, T, T>;
-    static void write(Stream* s, T a, T b, T c) {
+    template <class Place>
+    static void lay(Place& place, T a, T b, T c) {
         const std::array<T, 3> values{a, b, c};
-        Array<T, id>::write(s, values.data(), 3);
+        Array<T, id>::lay(place, values.data(), 3);
     }
 };
 
@@ -107,10 +118,11 @@ struct Triple {
 template <std::uint8_t id>
 struct String {
     using Arguments = Takes<const char*>;
-    static void write(Stream* s, const char* text) {
+    template <class Place>
+    static void lay(Place& place, const char* text) {
         // Reading chars as unsigned bytes is allowed by the aliasing rules.
         const auto* bytes = reinterpret_cast<const UByte*>(text);
-        Array<UByte, id, std::uint32_t>::write(s, bytes, static_cast<std::uint32_t>(std::strlen(text)));
+        Array<UByte, id, std::uint32_t>::lay(place, bytes, static_cast<std::uint32_t>(std::strlen(text)));
     }
 };
 
@@ -118,17 +130,21 @@ struct String {
 template <std::uint8_t id>
 struct CompactAdvances {
     using Arguments = Takes<const SInt16*, std::uint32_t>;
-    static void write(Stream* s, const SInt16* advances, std::uint32_t count) {
-        bool fitBytes = true;
-        for (std::uint32_t i = 0; i < count && fitBytes; ++i) fitBytes = advances[i] >= 0 && advances[i] <= 255;
-        if (fitBytes) {
+    template <class Place>
+    static void lay(Place& place, const SInt16* advances, std::uint32_t count) {
+        // An advance outside 0..255, negative ones included, sets a bit above the low byte
+        // of its unsigned view; one pass over all of them, with no early exit, runs many
+        // advances at a time.
+        std::uint16_t bitsOfAll = 0;
+        for (std::uint32_t i = 0; i < count; ++i) bitsOfAll |= static_cast<std::uint16_t>(advances[i]);
+        if (bitsOfAll <= 0xFF) {
             // The unsigned view of signed 16-bit values is allowed by the aliasing rules;
             // every value is non-negative here, so the view reads the same numbers.
-            writeUByteArrayFrom16(s, reinterpret_cast<const std::uint16_t*>(advances), count);
+            layArray<UByte>(place, tagOf<UByte>(arrayValue), reinterpret_cast<const std::uint16_t*>(advances), count);
         } else {
-            writeSInt16Array(s, advances, count);
+            layArray<SInt16>(place, tagOf<SInt16>(arrayValue), advances, count);
         }
-        writeAttribute(s, id);
+        layAttribute<id>(place);
     }
 };
 
@@ -136,21 +152,44 @@ struct CompactAdvances {
 template <class T>
 struct Bare {
     using Arguments = Takes<T>;
-    static void write(Stream* s, T value) { writeValue(s, value); }
+    template <class Place>
+    static void lay(Place& place, T value) {
+        layValue(place, value);
+    }
 };
 
 // One operator: its attributes in the order written, each taking its share of the
-// arguments in turn, then the operator token. The arguments must have exactly the types
-// the attributes take, so a function whose signature strays from its attributes does
-// not compile.
+// arguments in turn, then the operator token and the flush after it. The arguments must
+// have exactly the types the attributes take, so a function whose signature strays from
+// its attributes does not compile.
+//
+// The whole operator goes into the buffer in one piece when it fits, which is nearly
+// always (a buffer that is emptied after every operator holds the longest of them many
+// times over); otherwise unit by unit with the operator token writer's own flush.
 template <std::uint8_t code, class... Attributes>
 struct Op {
+    static_assert(definedOperators[code] == code, "an operator code the validity table does not define");
+
     template <class... A>
     static void write(Stream* s, A... arguments) {
         static_assert(std::is_same_v<Takes<A...>, typename Joined<typename Attributes::Arguments...>::type>,
                       "the arguments do not match the attributes of the operator");
-        writeAttributes(s, std::tuple<A...>{arguments...}, std::index_sequence_for<Attributes...>{});
-        writeOperator(s, code);
+        const std::tuple<A...> args{arguments...};
+        const auto layAll = [&](auto& place) {
+            layAttributes(place, args, std::index_sequence_for<Attributes...>{});
+            place.unit(code);
+        };
+        const std::uint64_t size = measured(layAll);
+        if (fitsWhole(s, size)) {
+            IntoBuffer place(s->buffer + s->fillCount);
+            layAll(place);
+            countPlaced(s, static_cast<std::uint32_t>(size));
+            flushAfterOperator(s);
+        } else {
+            UnitByUnit place(s);
+            layAttributes(place, args, std::index_sequence_for<Attributes...>{});
+            writeOperator(s, code);
+        }
     }
 
 private:
@@ -163,17 +202,17 @@ private:
         return first;
     }
 
-    template <class Attribute, std::size_t first, class Tuple>
-    static void writeOne(Stream* s, const Tuple& arguments) {
+    template <class Attribute, std::size_t first, class Place, class Tuple>
+    static void layOne(Place& place, const Tuple& arguments) {
         [&]<std::size_t... i>(std::index_sequence<i...>) {
-            Attribute::write(s, std::get<first + i>(arguments)...);
+            Attribute::lay(place, std::get<first + i>(arguments)...);
         }(std::make_index_sequence<Attribute::Arguments::size>{});
     }
 
-    template <class Tuple, std::size_t... index>
-    static void writeAttributes([[maybe_unused]] Stream* s, [[maybe_unused]] const Tuple& arguments,
-                                std::index_sequence<index...>) {
-        (writeOne<Attributes, firstArgument<index>()>(s, arguments), ...);
+    template <class Place, class Tuple, std::size_t... index>
+    static void layAttributes([[maybe_unused]] Place& place, [[maybe_unused]] const Tuple& arguments,
+                              std::index_sequence<index...>) {
+        (layOne<Attributes, firstArgument<index>()>(place, arguments), ...);
     }
 };
 

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdarg>
-#include <initializer_list>
 
 #include "streamwriter/encoding.h"
 
@@ -13,37 +12,14 @@ using namespace detail;
 
 namespace {
 
-struct CodeRange {
-    std::uint8_t first;
-    std::uint8_t last;
-};
-
-// A validity table: each entry is its own index where defined, 0 elsewhere.
-constexpr std::array<std::uint8_t, 256> validityTable(std::initializer_list<CodeRange> ranges) {
-    std::array<std::uint8_t, 256> table{};
-    for (const CodeRange r : ranges) {
-        for (unsigned code = r.first; code <= r.last; ++code) table[code] = static_cast<std::uint8_t>(code);
-    }
-    return table;
-}
-
-constexpr auto operators = validityTable({{0x41, 0x44}, {0x46, 0x4C}, {0x4F, 0x56}, {0x5B, 0x82}, {0x84, 0x86},
-                                          {0x91, 0x91}, {0x93, 0x93}, {0x95, 0x99}, {0x9B, 0x9B}, {0x9D, 0xA3},
-                                          {0xA8, 0xAA}, {0xB0, 0xB6}, {0xB8, 0xB9}, {0xBF, 0xBF}});
-
-constexpr auto attributes = validityTable({{0x01, 0x0F}, {0x11, 0x1C}, {0x21, 0x2D}, {0x2F, 0x36}, {0x41, 0x54},
-                                           {0x61, 0x69}, {0x6B, 0x73}, {0x81, 0x82}, {0x86, 0x86}, {0x88, 0x8C},
-                                           {0x8F, 0x8F}, {0x91, 0xB1}});
-
 constexpr std::size_t definedCount(const std::array<std::uint8_t, 256>& table) {
     std::size_t n = 0;
     for (const auto entry : table) n += entry != 0 ? 1 : 0;
     return n;
 }
-static_assert(definedCount(operators) == 90);
-static_assert(definedCount(attributes) == 128);
+static_assert(definedCount(definedOperators) == 90);
+static_assert(definedCount(definedAttributes) == 128);
 
-constexpr std::uint8_t attributePrefix = 0xF8;
 constexpr std::uint8_t shortLength = 0xFB;
 constexpr std::uint8_t longLength = 0xFA;
 
@@ -65,8 +41,8 @@ void writeEmbedded(Stream* stream, const T* values, std::uint32_t count) {
 
 }  // namespace
 
-const std::array<std::uint8_t, 256> operatorTable = operators;
-const std::array<std::uint8_t, 256> attributeTable = attributes;
+const std::array<std::uint8_t, 256> operatorTable = definedOperators;
+const std::array<std::uint8_t, 256> attributeTable = definedAttributes;
 
 void writeUByte(Stream* s, UByte v) { writeValue(s, v); }
 void writeUInt16(Stream* s, UInt16 v) { writeValue(s, v); }
@@ -102,25 +78,26 @@ void writeReal32Box(Stream* s, Real32 a, Real32 b, Real32 c, Real32 d) { writeBo
 
 void writeAttribute(Stream* stream, std::uint16_t id) {
     if (stream->errorCode != EStreamNoError) return;
-    const std::uint8_t entry = lookUp(attributes, id);
+    const std::uint8_t entry = lookUp(definedAttributes, id);
     if (entry == 0) {
         recordError(stream, EStreamUndefinedAttribute);
         return;
     }
-    placeLE(stream, attributePrefix);
-    placeLE(stream, entry);
+    placeLaidOut(stream, [&](auto& place) {
+        place.unit(attributePrefix);
+        place.unit(entry);
+    });
 }
 
 void writeOperator(Stream* stream, std::uint16_t code) {
     if (stream->errorCode != EStreamNoError) return;
-    const std::uint8_t entry = lookUp(operators, code);
+    const std::uint8_t entry = lookUp(definedOperators, code);
     if (entry == 0) {
         recordError(stream, EStreamUndefinedOperator);
         return;
     }
     placeLE(stream, entry);
-    // Every operator ends a piece of output; the callback empties the buffer.
-    stream->flushCallback(stream, stream->userData, stream->buffer, stream->fillCount);
+    flushAfterOperator(stream);
 }
 
 void writeDataLength(Stream* stream, std::uint32_t length) {

@@ -90,6 +90,24 @@ constexpr std::array<Point, 4> quarterOrigins{{{100, 100}, {2400, 100}, {100, 31
 
 constexpr std::size_t titleLength = 30;
 
+// `n` advances of one width, for the texts drawn at one pitch.
+template <std::size_t n>
+constexpr std::array<std::int16_t, n> evenAdvances(std::int16_t advance) {
+    std::array<std::int16_t, n> advances{};
+    advances.fill(advance);
+    return advances;
+}
+constexpr auto rowLabelAdvances = evenAdvances<4>(rowLabelAdvance);
+constexpr auto titleAdvances = evenAdvances<titleLength>(labelAdvance);
+constexpr auto codeRowAdvances = evenAdvances<16>(columnPitch);
+
+// The label of the row whose codes begin with `rowCode` (its code without the last
+// hexadecimal digit, at most 0xFFF): three upper-case digits with leading zeros and "_".
+std::array<char, 4> rowLabel(unsigned rowCode) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[(rowCode >> 8) & 0xF], digits[(rowCode >> 4) & 0xF], digits[rowCode & 0xF], '_'};
+}
+
 void selectLabelFont(Stream* stream, const LabelFont& font) {
     selectFont(stream, font.name.data(), static_cast<std::uint16_t>(font.name.size()), font.size, labelMapping);
 }
@@ -131,9 +149,9 @@ void drawRowLabels(Stream* stream, unsigned block) {
     selectLabelFont(stream, regularFont);
     for (unsigned row = 0; row < 16; ++row) {
         setPosition_s16(stream, 533, static_cast<std::int16_t>(1582 + rowPitch * row));
-        char label[8];
-        std::snprintf(label, sizeof label, "%03X_", block * 16 + row);
-        drawEvenText(stream, label, 4, rowLabelAdvance);
+        const std::array<char, 4> label = rowLabel(block * 16 + row);
+        drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(label.data()), label.size(), rowLabelAdvances.data(),
+                    rowLabelAdvances.size());
     }
 }
 
@@ -145,20 +163,16 @@ void drawTitle(Stream* stream, unsigned block, std::uint16_t mapping) {
     char title[32] = {};
     std::snprintf(title, sizeof title, "Mapping %3d, Block %3d (0x%02X)", static_cast<int>(mapping),
                   static_cast<int>(block), block);
-    drawEvenText(stream, title, titleLength, labelAdvance);
+    drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(title), titleLength, titleAdvances.data(),
+                titleAdvances.size());
 }
 
 void drawCodeRows(Stream* stream, unsigned block) {
-    static constexpr std::array<std::int16_t, 16> advances = [] {
-        std::array<std::int16_t, 16> a{};
-        a.fill(columnPitch);
-        return a;
-    }();
     for (unsigned row = 0; row < 16; ++row) {
         setPosition_s16(stream, 935, static_cast<std::int16_t>(1596 + rowPitch * row));
         std::array<std::uint16_t, 16> codes{};
         for (unsigned k = 0; k < 16; ++k) codes[k] = static_cast<std::uint16_t>(block * 256 + row * 16 + k);
-        drawText_AF_u16(stream, codes.data(), 16, advances.data(), 16);
+        drawText_AF_u16(stream, codes.data(), codes.size(), codeRowAdvances.data(), codeRowAdvances.size());
     }
 }
 

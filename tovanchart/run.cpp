@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -93,7 +94,10 @@ class OutputFile {
 public:
     OutputFile() = default;
     ~OutputFile() {
-        if (file_ != nullptr) std::fclose(file_);
+        if (file_ != nullptr) {
+            writeGathered();
+            std::fclose(file_);
+        }
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -101,15 +105,27 @@ public:
     bool create(const char* name) {
         file_ = isStandardOutput(name) ? takeStandardOutput() : std::fopen(name, "wb");
         if (file_ == nullptr) return false;
-        // Without the memory for it, the file keeps its own smaller buffer.
-        buffer_.reset(new (std::nothrow) char[bufferBytes]);
-        if (buffer_) std::setvbuf(file_, buffer_.get(), _IOFBF, bufferBytes);
+        // Without the memory for it, every piece goes to the file as it comes.
+        buffer_.reset(new (std::nothrow) std::uint8_t[bufferBytes]);
+        capacity_ = buffer_ ? bufferBytes : 0;
         return true;
     }
-    std::FILE* get() const { return file_; }
+
+    // Takes one piece of the job.
+    void write(const std::uint8_t* bytes, std::size_t count) {
+        if (count > capacity_ - gathered_) writeGathered();
+        if (count <= capacity_ - gathered_) {
+            std::memcpy(buffer_.get() + gathered_, bytes, count);
+            gathered_ += count;
+        } else {
+            // The run has one thread: the file needs no lock around its writes.
+            fwrite_unlocked(bytes, 1, count, file_);
+        }
+    }
 
     // Closes the file; false when any byte of the job failed to reach it.
     bool close() {
+        writeGathered();
         const bool writeFailed = std::ferror(file_) != 0;
         return std::fclose(std::exchange(file_, nullptr)) == 0 && !writeFailed;
     }
@@ -133,8 +149,15 @@ private:
         return file;
     }
 
+    void writeGathered() {
+        if (gathered_ > 0) fwrite_unlocked(buffer_.get(), 1, gathered_, file_);
+        gathered_ = 0;
+    }
+
     static constexpr std::size_t bufferBytes = 256 * 1024;
-    std::unique_ptr<char[]> buffer_;  // outlives the file, which is closed first
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t gathered_ = 0;
     std::FILE* file_ = nullptr;
 };
 
@@ -146,13 +169,14 @@ bool createOutput(const Options& options, OutputFile& output) {
     return true;
 }
 
-}  // namespace
-
+// The flush callback of the job: the user data is the output file. Write errors stay in
+// the file's error indicator, which the run checks when it closes the file.
 void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std::int32_t count) {
-    // The run has one thread: the file needs no lock around each of its many small writes.
-    if (count > 0) fwrite_unlocked(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(userData));
+    if (count > 0) static_cast<OutputFile*>(userData)->write(bytes, static_cast<std::size_t>(count));
     stream->fillCount = 0;
 }
+
+}  // namespace
 
 int runChartTool(int argc, char** argv) {
     Options options;
@@ -175,7 +199,7 @@ int runChartTool(int argc, char** argv) {
     if (!createOutput(options, output)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, faceCount, fontInfo)) return 1;
 
-    stream.reset(createStream(4096, &writeToFile, output.get()));
+    stream.reset(createStream(4096, &writeToFile, &output));
     if (!stream) {
         std::fprintf(stderr, "Error: Stream not initialized.\n");
         // Also without a TrueType file: the library then only notes that it was not set up.

@@ -6,9 +6,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 #include "support/operator_calls.h"
+#include "support/unit_rule.h"
 
 namespace tovan {
 namespace {
@@ -17,6 +19,9 @@ using testing::Bytes;
 using testing::bytesOf;
 using testing::CapturedStream;
 using testing::allFunctions;
+using testing::cutByUnits;
+using testing::cutByWriter;
+using testing::forEachBufferAndHeldBytes;
 
 // Joins hand-written pieces into one expected byte string.
 Bytes cat(std::initializer_list<Bytes> pieces) {
@@ -352,6 +357,30 @@ TEST(OperatorFunctions, SmallBufferGivesTheSameBytes) {
             EXPECT_EQ(s.capture().pieces.back().back(), c.expected.back()) << c.name;
             EXPECT_EQ(s.get()->fillCount, 0) << c.name;
         }
+    }
+}
+
+// Whatever the buffer's size and however much it already holds, every function hands out
+// its bytes in exactly the pieces that placing its units one by one would give: a whole
+// operator put into the buffer at once is only a shortcut for that.
+TEST(OperatorFunctions, EveryFunctionIsCutWhereItsUnitsPlacedOneByOneWouldBe) {
+    // Beside every function with small arguments: advances that do not fit a byte, and a
+    // text longer than the largest buffer of the sweep.
+    static const std::int16_t wideAdvances[] = {90, 300, -1};
+    static const std::uint16_t longText[100] = {};
+    std::vector<testing::Call> calls(std::begin(allFunctions), std::end(allFunctions));
+    calls.push_back({"drawText_AF, wide advances",
+                     [](Stream* s) { drawText_AF(s, testing::bytes, 3, wideAdvances, 3); }, 0xA8});
+    calls.push_back({"drawText_AF_u16, 100 codes", [](Stream* s) { drawText_AF_u16(s, longText, 100, wideAdvances, 3); },
+                     0xA8});
+    for (const auto& call : calls) {
+        CapturedStream whole;
+        call.write(whole);
+        const Bytes bytes = whole.written();
+        forEachBufferAndHeldBytes([&](std::int32_t size, const Bytes& held) {
+            EXPECT_TRUE(cutByWriter(held, call.write, size) == cutByUnits(held, bytes, static_cast<std::size_t>(size)))
+                << call.name << ", buffer of " << size << " holding " << held.size();
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "support/unit_rule.h"
 #include "support/write_cases.h"
 
 namespace tovan {
@@ -38,6 +39,10 @@ TEST(ValueTokens, EachShapeAndTypeHasItsTagAndLittleEndianPayload) {
          bytesOf({0xC8, 0xC1, 2, 0, 0x41, 0xFF})},
         {"UInt16Array", [](Stream* s) { writeUInt16Array(s, u16s, 2); }, bytesOf({0xC9, 0xC1, 2, 0, 1, 0, 2, 0})},
         {"UInt16Array empty", [](Stream* s) { writeUInt16Array(s, u16s, 0); }, bytesOf({0xC9, 0xC1, 0, 0})},
+        {"UByteArray of no elements at all", [](Stream* s) { writeUByteArray(s, nullptr, 0); },
+         bytesOf({0xC8, 0xC1, 0, 0})},
+        {"Real32Array of no elements at all", [](Stream* s) { writeReal32Array(s, nullptr, 0); },
+         bytesOf({0xCD, 0xC1, 0, 0})},
         {"UInt32Array", [](Stream* s) { writeUInt32Array(s, u32s, 1); }, bytesOf({0xCA, 0xC1, 1, 0, 4, 3, 2, 1})},
         {"SInt16Array", [](Stream* s) { writeSInt16Array(s, s16s, 1); }, bytesOf({0xCB, 0xC1, 1, 0, 0xFE, 0xFF})},
         {"SInt32Array", [](Stream* s) { writeSInt32Array(s, s32s, 1); },
@@ -170,6 +175,39 @@ TEST(SmallBuffers, EveryBufferSizeGivesTheSameBytesAndPiecesEndAtOperatorsOrFull
             const bool endsAtOperator = piece.back() == 0xA0 || piece.back() == 0x52;
             EXPECT_TRUE(endsAtOperator || static_cast<std::int32_t>(piece.size()) > size - 4) << size;
         }
+    }
+}
+
+// A token put into the buffer at once when it fits, and unit by unit when it does not,
+// is cut exactly where placing its units one by one would cut it.
+TEST(SmallBuffers, EveryTokenIsCutWhereItsUnitsPlacedOneByOneWouldBe) {
+    static const std::uint16_t fiveU16[] = {1, 2, 0x300, 4, 5};
+    static const float threeReals[] = {1.0f, 0.5f, 150.0f};
+    const testing::WriteCase cases[] = {
+        {"UInt32", [](Stream* s) { writeUInt32(s, 0x01020304); }, {}},
+        {"SInt16Box", [](Stream* s) { writeSInt16Box(s, 893, 1186, 901, 5206); }, {}},
+        {"Real32Box", [](Stream* s) { writeReal32Box(s, 1.0f, 0.5f, 0.0f, 150.0f); }, {}},
+        {"Real32XY", [](Stream* s) { writeReal32XY(s, 1.0f, 0.5f); }, {}},
+        {"UByteArray", [](Stream* s) { writeUByteArray(s, abc, 3); }, {}},
+        {"UByteArrayFrom16", [](Stream* s) { writeUByteArrayFrom16(s, fiveU16, 5); }, {}},
+        {"UInt16Array", [](Stream* s) { writeUInt16Array(s, fiveU16, 5); }, {}},
+        {"Real32Array", [](Stream* s) { writeReal32Array(s, threeReals, 3); }, {}},
+        {"attribute", [](Stream* s) { writeAttribute(s, 0x42); }, {}},
+        {"box, attribute, operator", [](Stream* s) {
+             writeSInt16Box(s, 1, 2, 3, 4);
+             writeAttribute(s, 0x42);
+             writeOperator(s, 0xA0);
+         }, {}},
+    };
+    for (const auto& c : cases) {
+        CapturedStream whole;
+        c.write(whole);
+        const Bytes bytes = whole.written();
+        testing::forEachBufferAndHeldBytes([&](std::int32_t size, const Bytes& held) {
+            EXPECT_TRUE(testing::cutByWriter(held, c.write, size) ==
+                        testing::cutByUnits(held, bytes, static_cast<std::size_t>(size)))
+                << c.name << ", buffer of " << size << " holding " << held.size();
+        });
     }
 }
 
