@@ -1,10 +1,12 @@
 // The TrueType file as the download library reads it: the open file, mapped into memory
-// when it can be, and the seek and read callbacks that the library is given for it.
+// when it can be, or the TrueType font converted from it; and the seek and read callbacks
+// that the library is given for it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace tovan {
 
@@ -24,6 +26,10 @@ public:
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
 
+    // From now on the library reads `converted` (a TrueType font made from the file's
+    // PostScript outlines) in place of the file; the position starts again at 0.
+    void serve(std::vector<std::uint8_t> converted);
+
     // An absolute position, as fseek sets it: any position may be set; a read past the
     // end then fails.
     bool seek(std::uint32_t offset);
@@ -32,8 +38,12 @@ public:
 
 private:
     std::FILE* file_;
-    const std::uint8_t* bytes_ = nullptr;  // the mapping, or null
+    void unmap();
+
+    const std::uint8_t* bytes_ = nullptr;  // the mapping or the converted font, or null
     std::size_t size_ = 0;                 // of the mapping
+    bool fileMapped_ = false;              // bytes_ is the file's mapping
+    std::vector<std::uint8_t> converted_;
     std::size_t position_ = 0;             // read position in the mapping
 };
 

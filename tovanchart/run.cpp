@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "tovanchart/chart.h"
+#include "tovanchart/conversion.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/options.h"
 #include "tovanchart/truetypefont.h"
@@ -144,6 +145,7 @@ int runChartTool(int argc, char** argv) {
 
     if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
     if (!createOutput(options, output)) return 1;
+    if (font && !convertPostScriptOutlines(*font, options, 0)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, fontInfo)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, output.get()));
