@@ -18,14 +18,14 @@ enum : std::uint8_t {
     ySameOrPositiveFlag = 0x20,
 };
 
-void put16(std::vector<std::uint8_t>& out, std::int32_t value) {
+void put16(ByteBuffer& out, std::int32_t value) {
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
 // One coordinate step: its flag bits, and its bytes appended to `out`.
 std::uint8_t encodeStep(std::int32_t step, std::uint8_t shortFlag, std::uint8_t sameOrPositiveFlag,
-                        std::vector<std::uint8_t>& out) {
+                        ByteBuffer& out) {
     if (step == 0) return sameOrPositiveFlag;
     if (step >= -255 && step <= 255) {
         out.push_back(static_cast<std::uint8_t>(step < 0 ? -step : step));
@@ -39,7 +39,7 @@ bool fitsStep(std::int32_t step) { return step >= -32768 && step <= 32767; }
 
 }  // namespace
 
-GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, std::vector<std::uint8_t>& glyf, GlyphBox& box) {
+GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& glyf, GlyphBox& box) {
     const auto& points = outline.points;
     if (outline.contourEnds.size() > std::size_t(std::numeric_limits<std::int16_t>::max()) ||
         points.size() > std::numeric_limits<std::uint16_t>::max()) {
@@ -54,7 +54,7 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, std::vector<
     }
 
     // Flags and both coordinate arrays are gathered first: the flags precede them.
-    thread_local std::vector<std::uint8_t> flags, xs, ys;
+    thread_local ByteBuffer flags, xs, ys;
     flags.clear();
     xs.clear();
     ys.clear();
@@ -85,8 +85,8 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, std::vector<
         }
         i += run;
     }
-    glyf.insert(glyf.end(), xs.begin(), xs.end());
-    glyf.insert(glyf.end(), ys.begin(), ys.end());
+    glyf.append(xs.data(), xs.size());
+    glyf.append(ys.data(), ys.size());
     if ((glyf.size() - start) % 2 != 0) glyf.push_back(0);
     box = {static_cast<std::int16_t>(xMin), static_cast<std::int16_t>(yMin), static_cast<std::int16_t>(xMax),
            static_cast<std::int16_t>(yMax)};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "otfconvert/bytebuffer.h"
 #include "otfconvert/glyphoutline.h"
 
 namespace tovan {
@@ -23,6 +24,6 @@ enum class GlyphRecordResult { written, tooLarge, outOfRange };
 // point, each in the shortest form with repeated flags run together. Refused, with
 // nothing appended, when a count exceeds its field or two neighbouring points lie more
 // than 16 bits apart.
-GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, std::vector<std::uint8_t>& glyf, GlyphBox& box);
+GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& glyf, GlyphBox& box);
 
 }  // namespace tovan

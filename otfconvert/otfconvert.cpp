@@ -110,7 +110,7 @@ struct Bearings {
     BearingTable vertical;
 };
 
-Bearings bearingsOf(const std::vector<std::uint8_t>& font, const std::vector<TablePlace>& places) {
+Bearings bearingsOf(const ByteBuffer& font, const std::vector<TablePlace>& places) {
     const auto tableOf = [&](const char (&metrics)[5], const char (&header)[5]) {
         const TablePlace table = placeOf(places, tagOf(metrics));
         const TablePlace head = placeOf(places, tagOf(header));
@@ -130,7 +130,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& 
                             std::vector<std::uint32_t>& loca, GlyphTotals& totals, ConversionFailure& failure) {
     // A thousandth of the em, of an em of at least 16 units (the smallest head allows).
     const double tolerance = std::max<double>(face->units_per_EM, 16) * conversionTolerancePerEm;
-    std::vector<std::uint8_t>& out = writer.bytes();
+    ByteBuffer& out = writer.bytes();
     const std::size_t glyf = writer.beginTable(tagOf("glyf"));
     TrueTypeOutline outline;
     for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
@@ -180,7 +180,7 @@ void writeLoca(SfntWriter& writer, const std::vector<std::uint32_t>& loca, bool 
 }
 
 void writeMaxp(SfntWriter& writer, std::uint32_t glyphCount, const GlyphTotals& totals) {
-    std::vector<std::uint8_t>& out = writer.bytes();
+    ByteBuffer& out = writer.bytes();
     writer.beginTable(tagOf("maxp"));
     put32(out, 0x00010000);
     put16(out, glyphCount);
@@ -189,7 +189,7 @@ void writeMaxp(SfntWriter& writer, std::uint32_t glyphCount, const GlyphTotals& 
     put16(out, 0);  // maxCompositePoints
     put16(out, 0);  // maxCompositeContours
     put16(out, 1);  // maxZones: no instructions use the twilight zone
-    out.resize(out.size() + maxpLength - 16, 0);  // no instructions, no components
+    out.resize(out.size() + maxpLength - 16);  // no instructions, no components
     writer.endTable();
 }
 
@@ -198,7 +198,7 @@ ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, s
                           ConversionFailure& failure) {
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0) return fail(failure, ConversionError::unreadableTable);
-    std::vector<std::uint8_t>& out = writer.bytes();
+    ByteBuffer& out = writer.bytes();
     const std::size_t at = writer.beginTable(tag);
     if (length > std::numeric_limits<std::uint32_t>::max() - out.size()) return fail(failure, ConversionError::fontTooLarge);
     out.resize(at + length);
@@ -239,18 +239,19 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     writeLoca(writer, loca, shortOffsets);
     writeMaxp(writer, glyphCount, totals);
 
-    std::vector<std::uint8_t>& out = writer.bytes();
+    ByteBuffer& out = writer.bytes();
     const std::int32_t box[] = {totals.xMin, totals.yMin, totals.xMax, totals.yMax};
     for (std::size_t i = 0; i < 4; ++i) poke16(out, head + headFontBox + 2 * i, static_cast<std::uint16_t>(box[i]));
     poke16(out, head + headIndexToLocFormat, shortOffsets ? 0 : 1);
     poke16(out, head + headGlyphDataFormat, 0);
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
+    out.shrink();
     font.glyphCount = glyphCount;
     return ConversionError::none;
 }
 
 bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure) {
-    font = {};
+    font = ConvertedFont{};
     failure = {};
     // FreeType keeps the named instance of a variable font in the index's upper half.
     if (faceIndex > 0xFFFF) {
@@ -272,7 +273,7 @@ bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& f
     } catch (const std::length_error&) {
         fail(failure, ConversionError::outOfMemory);
     }
-    if (failure.error != ConversionError::none) font = {};
+    if (failure.error != ConversionError::none) font = ConvertedFont{};
     return failure.error == ConversionError::none;
 }
 

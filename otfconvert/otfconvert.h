@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "otfconvert/bytebuffer.h"
 
 namespace tovan {
 
@@ -16,7 +17,7 @@ namespace tovan {
 inline constexpr double conversionTolerancePerEm = 1.0 / 1000;
 
 struct ConvertedFont {
-    std::vector<std::uint8_t> bytes;  // the TrueType font
+    ByteBuffer bytes;  // the TrueType font
     std::uint32_t glyphCount = 0;
 };
 

@@ -24,26 +24,18 @@ namespace {
 Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 Vec2 operator*(double s, Vec2 a) { return {s * a.x, s * a.y}; }
+Vec2 operator*(Vec2 a, double s) { return {s * a.x, s * a.y}; }
 double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 double lengthSquared(Vec2 a) { return dot(a, a); }
 
-Vec2 pointAt(const Cubic& c, double t) {
-    const double u = 1 - t;
-    return (u * u * u) * c.p0 + (3 * u * u * t) * c.p1 + (3 * u * t * t) * c.p2 + (t * t * t) * c.p3;
-}
-
-Vec2 derivativeAt(const Cubic& c, double t) {
-    const double u = 1 - t;
-    return 3 * ((u * u) * (c.p1 - c.p0) + (2 * u * t) * (c.p2 - c.p1) + (t * t) * (c.p3 - c.p2));
-}
-
-// The cubic's piece on [a, b] as a cubic of its own.
-Cubic pieceOf(const Cubic& c, double a, double b) {
-    const double third = (b - a) / 3;
-    const Vec2 start = pointAt(c, a);
-    const Vec2 end = pointAt(c, b);
-    return {start, start + third * derivativeAt(c, a), end - third * derivativeAt(c, b), end};
-}
+// The cubic as a polynomial, a t^3 + b t^2 + c t + d, for quick points and slopes.
+struct Polynomial {
+    Vec2 a, b, c, d;
+    explicit Polynomial(const Cubic& k)
+        : a(k.p3 - 3 * (k.p2 - k.p1) - k.p0), b(3 * (k.p2 - 2 * k.p1 + k.p0)), c(3 * (k.p1 - k.p0)), d(k.p0) {}
+    Vec2 pointAt(double t) const { return ((t * a + b) * t + c) * t + d; }
+    Vec2 slopeAt(double t) const { return (3 * t * a + 2 * b) * t + c; }
+};
 
 double distanceSquaredToSegment(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 chord = b - a;
@@ -80,22 +72,47 @@ bool isStraight(const Cubic& cubic, double tolerance) {
            distanceSquaredToSegment(cubic.p2, cubic.p0, cubic.p3) <= limit;
 }
 
-QuadraticSpline splineOfSegments(const Cubic& cubic, int segments) {
+namespace {
+
+// The cubic cut at n + 1 equally spaced parameters: each knot's point and slope.
+struct Knots {
+    std::array<Vec2, maximumSplineSegments + 1> points;
+    std::array<Vec2, maximumSplineSegments + 1> slopes;
+    Knots() = default;  // for one segment, which needs none
+    Knots(const Polynomial& cubic, int n) {
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            points[i] = cubic.pointAt(t);
+            slopes[i] = cubic.slopeAt(t);
+        }
+    }
+    // The piece between knots i and i + 1 as a cubic of its own.
+    Cubic piece(int i, int n) const {
+        const double third = 1.0 / (3 * n);
+        return {points[i], points[i] + third * slopes[i], points[i + 1] - third * slopes[i + 1], points[i + 1]};
+    }
+};
+
+QuadraticSpline splineFrom(const Knots& knots, int n) {
     QuadraticSpline spline;
-    spline.segments = std::clamp(segments, 1, maximumSplineSegments);
-    for (int i = 0; i < spline.segments; ++i) {
-        const Cubic piece = pieceOf(cubic, double(i) / spline.segments, double(i + 1) / spline.segments);
-        spline.offCurve[i] = 0.25 * (3 * (piece.p1 + piece.p2) - (piece.p0 + piece.p3));
+    spline.segments = n;
+    for (int i = 0; i < n; ++i) {
+        const Cubic c = knots.piece(i, n);
+        spline.offCurve[i] = 0.25 * (3 * (c.p1 + c.p2) - (c.p0 + c.p3));
     }
     return spline;
 }
 
-bool splineWithin(const Cubic& cubic, const QuadraticSpline& spline, double tolerance) {
-    if (spline.segments == 0) return isStraight(cubic, tolerance);
+bool within(const Cubic& cubic, const Knots& knots, const QuadraticSpline& spline, double tolerance) {
     const int n = spline.segments;
     const double limitSquared = tolerance * tolerance;
+    if (n == 1) {
+        // One segment: the difference is d · 3t(1 − t)(1 − 2t), at most |d| · √3 / 6.
+        const Vec2 d = (1.0 / 6) * (cubic.p3 - cubic.p0 - 3 * (cubic.p2 - cubic.p1));
+        return lengthSquared(d) * (3.0 / 36) <= limitSquared;
+    }
     for (int i = 0; i < n; ++i) {
-        const Cubic piece = pieceOf(cubic, double(i) / n, double(i + 1) / n);
+        const Cubic piece = knots.piece(i, n);
         const Vec2 q = spline.offCurve[i];
         const Vec2 start = i == 0 ? cubic.p0 : 0.5 * (spline.offCurve[i - 1] + q);
         const Vec2 end = i == n - 1 ? cubic.p3 : 0.5 * (q + spline.offCurve[i + 1]);
@@ -107,12 +124,30 @@ bool splineWithin(const Cubic& cubic, const QuadraticSpline& spline, double tole
     return true;
 }
 
+}  // namespace
+
+QuadraticSpline splineOfSegments(const Cubic& cubic, int segments) {
+    const int n = std::clamp(segments, 1, maximumSplineSegments);
+    return splineFrom(Knots(Polynomial(cubic), n), n);
+}
+
+bool splineWithin(const Cubic& cubic, const QuadraticSpline& spline, double tolerance) {
+    if (spline.segments == 0) return isStraight(cubic, tolerance);
+    return within(cubic, Knots(Polynomial(cubic), spline.segments), spline, tolerance);
+}
+
 QuadraticSpline approximateCubic(const Cubic& cubic, double tolerance) {
     if (isStraight(cubic, tolerance)) return {};
+    // Most curves of a glyph take one segment, which needs no knots.
     QuadraticSpline spline;
-    for (int segments = 1; segments <= maximumSplineSegments; ++segments) {
-        spline = splineOfSegments(cubic, segments);
-        if (splineWithin(cubic, spline, tolerance)) break;
+    spline.segments = 1;
+    spline.offCurve[0] = 0.25 * (3 * (cubic.p1 + cubic.p2) - (cubic.p0 + cubic.p3));
+    if (within(cubic, Knots{}, spline, tolerance)) return spline;
+    const Polynomial polynomial(cubic);
+    for (int n = 2; n <= maximumSplineSegments; ++n) {
+        const Knots knots(polynomial, n);
+        spline = splineFrom(knots, n);
+        if (within(cubic, knots, spline, tolerance)) break;
     }
     return spline;
 }

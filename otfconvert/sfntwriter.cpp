@@ -16,42 +16,43 @@ constexpr std::uint32_t checksumMagic = 0xB1B0AFBA;
 
 // The sum of the big-endian 32-bit words of bytes [from, from + length), the last word
 // filled up with zeros.
-std::uint32_t checksumOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t length) {
+std::uint32_t checksumOf(const ByteBuffer& bytes, std::size_t from, std::size_t length) {
+    const auto byteAt = [&](std::size_t i) { return i < length ? std::uint32_t{bytes[from + i]} : 0u; };
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < length; i += 4) {
-        std::uint32_t word = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            word = word << 8 | (i + k < length ? bytes[from + i + k] : 0u);
-        }
-        sum += word;
+    const std::size_t whole = length - length % 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const std::uint8_t* word = bytes.data() + from + i;
+        sum += std::uint32_t{word[0]} << 24 | std::uint32_t{word[1]} << 16 | std::uint32_t{word[2]} << 8 | word[3];
     }
+    if (whole < length) sum += byteAt(whole) << 24 | byteAt(whole + 1) << 16 | byteAt(whole + 2) << 8 | byteAt(whole + 3);
     return sum;
 }
 
 }  // namespace
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+void put16(ByteBuffer& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+void put32(ByteBuffer& out, std::uint32_t value) {
     put16(out, value >> 16);
     put16(out, value & 0xFFFF);
 }
 
-void poke16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+void poke16(ByteBuffer& out, std::size_t at, std::uint32_t value) {
     out[at] = static_cast<std::uint8_t>(value >> 8);
     out[at + 1] = static_cast<std::uint8_t>(value);
 }
 
-void poke32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+void poke32(ByteBuffer& out, std::size_t at, std::uint32_t value) {
     poke16(out, at, value >> 16);
     poke16(out, at + 2, value & 0xFFFF);
 }
 
-SfntWriter::SfntWriter(std::vector<std::uint8_t>& out, std::uint16_t tableCount) : out_(out), tableCount_(tableCount) {
-    out_.assign(offsetTableBytes + directoryEntryBytes * tableCount, 0);
+SfntWriter::SfntWriter(ByteBuffer& out, std::uint16_t tableCount) : out_(out), tableCount_(tableCount) {
+    out_.clear();
+    out_.resize(offsetTableBytes + directoryEntryBytes * tableCount);
     entries_.reserve(tableCount);
 }
 
@@ -63,7 +64,7 @@ std::size_t SfntWriter::beginTable(std::uint32_t tag) {
 void SfntWriter::endTable() {
     Entry& entry = entries_.back();
     entry.length = out_.size() - entry.offset;
-    out_.resize(out_.size() + (4 - entry.length % 4) % 4, 0);
+    out_.resize(out_.size() + (4 - entry.length % 4) % 4);
 }
 
 bool SfntWriter::finish() {

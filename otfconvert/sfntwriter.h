@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "otfconvert/bytebuffer.h"
+
 namespace tovan {
 
 constexpr std::uint32_t tagOf(const char (&name)[5]) {
@@ -14,22 +16,22 @@ constexpr std::uint32_t tagOf(const char (&name)[5]) {
            std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value);
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value);
-void poke16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
-void poke32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
+void put16(ByteBuffer& out, std::uint32_t value);
+void put32(ByteBuffer& out, std::uint32_t value);
+void poke16(ByteBuffer& out, std::size_t at, std::uint32_t value);
+void poke32(ByteBuffer& out, std::size_t at, std::uint32_t value);
 
 class SfntWriter {
 public:
     // Room for the offset table and `tableCount` directory entries is kept at the start of
     // `out`, which must be empty.
-    SfntWriter(std::vector<std::uint8_t>& out, std::uint16_t tableCount);
+    SfntWriter(ByteBuffer& out, std::uint16_t tableCount);
 
     // A table starts at the end of the buffer; its bytes are appended to bytes() until
     // endTable(), which pads it to a multiple of 4. Returns where the table starts.
     std::size_t beginTable(std::uint32_t tag);
     void endTable();
-    std::vector<std::uint8_t>& bytes() { return out_; }
+    ByteBuffer& bytes() { return out_; }
 
     // Fills in the offset table and directory and the checksums. False when the tables
     // written are not the count announced, or the file outgrows 32-bit offsets.
@@ -41,7 +43,7 @@ private:
         std::size_t offset;
         std::size_t length;
     };
-    std::vector<std::uint8_t>& out_;
+    ByteBuffer& out_;
     std::uint16_t tableCount_;
     std::vector<Entry> entries_;
 };

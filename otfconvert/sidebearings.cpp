@@ -21,14 +21,14 @@ std::optional<std::size_t> bearingAt(const BearingTable& table, std::uint32_t gl
 
 }  // namespace
 
-BearingTable bearingTableOf(const std::vector<std::uint8_t>& font, std::size_t offset, std::size_t length,
+BearingTable bearingTableOf(const ByteBuffer& font, std::size_t offset, std::size_t length,
                             std::size_t headerOffset, std::size_t headerLength) {
     if (length == 0 || headerLength < metricsHeaderLength) return {};
     const std::size_t at = headerOffset + longMetricsCountAt;
     return {offset, length, std::uint32_t(font[at] << 8 | font[at + 1]), true};
 }
 
-void setBearing(std::vector<std::uint8_t>& font, const BearingTable& table, std::uint32_t glyph, std::int32_t bearing) {
+void setBearing(ByteBuffer& font, const BearingTable& table, std::uint32_t glyph, std::int32_t bearing) {
     const auto at = bearingAt(table, glyph);
     if (!at) return;
     const auto value = static_cast<std::uint16_t>(std::clamp(bearing, -32768, 32767));
@@ -36,7 +36,7 @@ void setBearing(std::vector<std::uint8_t>& font, const BearingTable& table, std:
     font[*at + 1] = static_cast<std::uint8_t>(value);
 }
 
-std::int32_t bearingOf(const std::vector<std::uint8_t>& font, const BearingTable& table, std::uint32_t glyph) {
+std::int32_t bearingOf(const ByteBuffer& font, const BearingTable& table, std::uint32_t glyph) {
     const auto at = bearingAt(table, glyph);
     if (!at) return 0;
     return static_cast<std::int16_t>(font[*at] << 8 | font[*at + 1]);

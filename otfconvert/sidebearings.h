@@ -12,7 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "otfconvert/bytebuffer.h"
 
 namespace tovan {
 
@@ -27,12 +28,12 @@ struct BearingTable {
 
 // The metrics table at [offset, offset + length) whose header (hhea or vhea) lies at
 // [headerOffset, headerOffset + headerLength); absent when either is too short.
-BearingTable bearingTableOf(const std::vector<std::uint8_t>& font, std::size_t offset, std::size_t length,
+BearingTable bearingTableOf(const ByteBuffer& font, std::size_t offset, std::size_t length,
                             std::size_t headerOffset, std::size_t headerLength);
 
 // Sets the glyph's bearing, where the table holds one for it.
-void setBearing(std::vector<std::uint8_t>& font, const BearingTable& table, std::uint32_t glyph, std::int32_t bearing);
+void setBearing(ByteBuffer& font, const BearingTable& table, std::uint32_t glyph, std::int32_t bearing);
 // The glyph's bearing, or 0 where the table holds none.
-std::int32_t bearingOf(const std::vector<std::uint8_t>& font, const BearingTable& table, std::uint32_t glyph);
+std::int32_t bearingOf(const ByteBuffer& font, const BearingTable& table, std::uint32_t glyph);
 
 }  // namespace tovan

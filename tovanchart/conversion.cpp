@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <utility>
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 #include "otfconvert/otfconvert.h"
@@ -67,7 +66,8 @@ bool convertPostScriptOutlines(FontFile& font, const Options& options, std::uint
     }
     std::printf("%s: PostScript outlines converted for download, %u glyphs\n", options.trueTypeName,
                 static_cast<unsigned>(converted.glyphCount));
-    font.serve(std::move(converted.bytes));
+    const std::size_t size = converted.bytes.size();
+    font.serve(converted.bytes.release(), size);
     return true;
 #else
     std::printf("client: %s has PostScript outlines; converting them needs FreeType (Debian package libfreetype-dev)\n",

@@ -33,11 +33,11 @@ void FontFile::unmap() {
     fileMapped_ = false;
 }
 
-void FontFile::serve(std::vector<std::uint8_t> converted) {
+void FontFile::serve(std::uint8_t* converted, std::size_t size) {
     unmap();
-    converted_ = std::move(converted);
-    bytes_ = converted_.data();
-    size_ = converted_.size();
+    converted_.reset(converted);
+    bytes_ = converted;
+    size_ = size;
     position_ = 0;
 }
 

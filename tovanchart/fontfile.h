@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace tovan {
 
@@ -26,9 +27,10 @@ public:
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
 
-    // From now on the library reads `converted` (a TrueType font made from the file's
-    // PostScript outlines) in place of the file; the position starts again at 0.
-    void serve(std::vector<std::uint8_t> converted);
+    // From now on the library reads the `size` bytes at `converted` (a TrueType font made
+    // from the file's PostScript outlines, in a block from malloc that the FontFile frees)
+    // in place of the file; the position starts again at 0.
+    void serve(std::uint8_t* converted, std::size_t size);
 
     // An absolute position, as fseek sets it: any position may be set; a read past the
     // end then fails.
@@ -43,7 +45,10 @@ private:
     const std::uint8_t* bytes_ = nullptr;  // the mapping or the converted font, or null
     std::size_t size_ = 0;                 // of the mapping
     bool fileMapped_ = false;              // bytes_ is the file's mapping
-    std::vector<std::uint8_t> converted_;
+    struct FreeBlock {
+        void operator()(std::uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<std::uint8_t, FreeBlock> converted_;
     std::size_t position_ = 0;             // read position in the mapping
 };
 

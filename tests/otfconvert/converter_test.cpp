@@ -85,7 +85,8 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     const Bytes source = builder.build();
     const ConvertedFont font = converted(source);
     EXPECT_EQ(font.glyphCount, 4u);
-    auto tables = tablesOf(font.bytes);
+    const Bytes bytes(font.bytes.begin(), font.bytes.end());
+    auto tables = tablesOf(bytes);
     auto original = tablesOf(source);
 
     std::vector<std::string> tags;
@@ -95,13 +96,13 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     for (const char* kept : {"GSUB", "OS/2", "cmap", "hhea", "post", "vhea"}) {
         EXPECT_EQ(tables[kept].bytes, original[kept].bytes) << kept;
     }
-    EXPECT_EQ(peek32(font.bytes, 0), 0x00010000u);
+    EXPECT_EQ(peek32(bytes, 0), 0x00010000u);
     for (const auto& [tag, table] : tables) {
-        Bytes bytes = table.bytes;
-        if (tag == "head") poke32(bytes, 8, 0);
-        EXPECT_EQ(table.checksum, checksumOf(bytes)) << tag;
+        Bytes summed = table.bytes;
+        if (tag == "head") poke32(summed, 8, 0);
+        EXPECT_EQ(table.checksum, checksumOf(summed)) << tag;
     }
-    EXPECT_EQ(checksumOf(font.bytes), 0xB1B0AFBAu);
+    EXPECT_EQ(checksumOf(bytes), 0xB1B0AFBAu);
 
     // maxp 1.0 with the largest glyph's points and contours; head with the font's box and
     // short offsets; otherwise head as it was.
@@ -151,7 +152,7 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     ASSERT_EQ(line.n_points, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(line.tags[i] & 3, FT_CURVE_TAG_ON) << i;
     TrueTypeSession library;
-    MemoryFont memory(font.bytes);
+    MemoryFont memory(bytes);
     EXPECT_FALSE(library.download(memory, "Built", 0x41, 0x43).empty());
 }
 
@@ -165,7 +166,7 @@ TEST(ConvertedFile, AGlyfTableBeyondShortOffsetsGetsLongOnes) {
         glyphs.push_back(zigzag.end());
     }
     const ConvertedFont font = converted(postScriptFont(glyphs).build());
-    auto tables = tablesOf(font.bytes);
+    auto tables = tablesOf(Bytes(font.bytes.begin(), font.bytes.end()));
     EXPECT_GT(tables["glyf"].bytes.size(), 0x1FFFEu);
     EXPECT_EQ(peek16(tables["head"].bytes.data(), 50), 1);
     EXPECT_EQ(tables["loca"].bytes.size(), 4u * 7);

@@ -26,7 +26,9 @@ public:
     FaceOf(const std::string& path, long faceIndex) {
         if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path.c_str(), faceIndex, &face_);
     }
-    explicit FaceOf(const std::vector<std::uint8_t>& bytes) {
+    // A font in memory, which must outlive the face: a vector or the converter's buffer.
+    template <typename Bytes>
+    explicit FaceOf(const Bytes& bytes) {
         if (FT_Init_FreeType(&library_) == 0) {
             FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face_);
         }

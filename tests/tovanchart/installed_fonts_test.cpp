@@ -47,8 +47,11 @@ TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
     }
     EXPECT_EQ(run.err, "");
     ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.out;
+    // A font with PostScript outlines is converted first, and says so.
+    const std::string converted = path + ": PostScript outlines converted for download, ";
+    const std::string registration = run.out.rfind(converted, 0) == 0 ? run.out.substr(run.out.find('\n') + 1) : run.out;
     if (run.status == 0) {
-        EXPECT_EQ(run.out.rfind("fontHandle = 1\n" + path + " mapping = ", 0), 0u) << run.out;
+        EXPECT_EQ(registration.rfind("fontHandle = 1\n" + path + " mapping = ", 0), 0u) << run.out;
         EXPECT_TRUE(run.out.ends_with(done)) << run.out;
         const ReadJob job = readJob(out);
         EXPECT_EQ(job.error, "");
