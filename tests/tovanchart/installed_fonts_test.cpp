@@ -57,6 +57,10 @@ TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
         EXPECT_EQ(job.error, "");
         EXPECT_TRUE(job.closed);
     } else {
+#ifndef TOVAN_CONVERTS_POSTSCRIPT
+        // Without the converter a font with PostScript outlines is refused, naming what it needs.
+        if (lastLine(run.out).ends_with("converting them needs FreeType (Debian package libfreetype-dev)")) return;
+#endif
         EXPECT_EQ(lastLine(run.out).rfind("client: reportError: E", 0), 0u) << run.out;
     }
 }
