@@ -197,7 +197,10 @@ void writeMaxp(SfntWriter& writer, std::uint32_t glyphCount, const GlyphTotals& 
 ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, std::vector<TablePlace>& places,
                           ConversionFailure& failure) {
     FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0) return fail(failure, ConversionError::unreadableTable);
+    // A length beyond the whole file cannot be read; it is refused before the room is made.
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length > face->stream->size) {
+        return fail(failure, ConversionError::unreadableTable);
+    }
     ByteBuffer& out = writer.bytes();
     const std::size_t at = writer.beginTable(tag);
     if (length > std::numeric_limits<std::uint32_t>::max() - out.size()) return fail(failure, ConversionError::fontTooLarge);
@@ -214,6 +217,7 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
     if (!hasTable(face, tagOf("CFF ")) && !hasTable(face, tagOf("CFF2"))) return fail(failure, ConversionError::notPostScript);
     const std::vector<std::uint32_t> kept = keptTables(face);
+    if (kept.size() + rebuiltTables.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
     if (!std::ranges::binary_search(kept, tagOf("head")) || !hasTable(face, tagOf("maxp"))) {
         return fail(failure, ConversionError::missingTable);
     }
