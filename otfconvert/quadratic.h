@@ -26,8 +26,8 @@ struct Cubic {
     Vec2 p3;  // end, on the curve
 };
 
-// More segments than any outline needs: with 16-bit coordinates and a tolerance of a
-// thousandth of an em or more, a dozen are the most seen.
+// A bound on the segments of one spline, far above what glyph outlines need: the error of
+// a spline falls with the cube of its segments' length.
 inline constexpr int maximumSplineSegments = 64;
 
 struct QuadraticSpline {
