@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char* batang = "/usr/share/fonts/truetype/baekmuk/batang.ttf";
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr const char* droidSansFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+constexpr const char* bkai00mp = "/usr/share/fonts/truetype/arphic-bkai00mp/bkai00mp.ttf";
+constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
 
 using Clock = std::chrono::steady_clock;
 
@@ -151,30 +155,38 @@ struct HeapCount {
 
 void discard(tovan::Stream* stream, void*, const std::uint8_t*, std::int32_t) { stream->fillCount = 0; }
 
-// The downloads of the -t run (header, its characters, every block) through the client's
-// font file callbacks, with the library's memory counted.
+// The registration and the downloads of the -t run (header, its characters, every block)
+// through the client's font file callbacks, with the library's memory counted.
 void BM_LibraryPeakHeap(benchmark::State& state, const char* font) {
     bool ok = true;
+    std::size_t registrationPeak = 0;
     for (auto _ : state) {
         HeapCount::live = HeapCount::peak = HeapCount::largest = 0;
         tovan::FontFile file(std::fopen(font, "rb"));
         tovan::FontInfo info{};
         tovan::Stream* stream = tovan::createStream(4096, &discard, nullptr);
         ok = tovan::tovanttlib_Initialize(&HeapCount::alloc, &HeapCount::free) &&
-             tovan::tovanttlib_RegisterFont(&tovan::clientSeek, &tovan::clientRead, file.handle(), &info) &&
-             tovan::tovanttlib_DownloadHeader(stream, info.fontHandle, "Bench") &&
+             tovan::tovanttlib_RegisterFont(&tovan::clientSeek, &tovan::clientRead, file.handle(), &info);
+        registrationPeak = HeapCount::peak;
+        ok = ok && tovan::tovanttlib_DownloadHeader(stream, info.fontHandle, "Bench") &&
              tovan::tovanttlib_DownloadCharacter(stream, info.fontHandle, "Bench", 0, 0xFFFF);
         tovan::closeStream(stream);
         tovan::tovanttlib_Terminate();
         if (!ok) break;
     }
     if (!ok) state.SkipWithError("the downloads failed");
+    state.counters["registration_peak_KB"] = static_cast<double>(registrationPeak) / 1024;
     state.counters["peak_heap_KB"] = static_cast<double>(HeapCount::peak) / 1024;
     state.counters["largest_block_KB"] = static_cast<double>(HeapCount::largest) / 1024;
     state.counters["left_after_terminate"] = static_cast<double>(HeapCount::live);
 }
 BENCHMARK_CAPTURE(BM_LibraryPeakHeap, batang, batang)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibraryPeakHeap, dejavu_sans, dejaVuSans)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Fonts whose vertical forms come from GSUB, and one whose forms come from mort.
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, ipa_gothic, ipaGothic)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, droid_sans_fallback, droidSansFallback)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, bkai00mp, bkai00mp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryPeakHeap, gbsn00lp, gbsn00lp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

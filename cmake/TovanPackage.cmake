@@ -1,6 +1,7 @@
-# The installed package: the libraries with their public headers under include/tovan, a
-# CMake package (find_package(tovan CONFIG) gives tovan::streamwriter and tovan::tovanttlib)
-# and a pkg-config file for each library, named as the library file is.
+# The installed package: the tools with a man page each, the libraries with their public
+# headers under include/tovan, a CMake package (find_package(tovan CONFIG) gives
+# tovan::streamwriter, tovan::tovanttlib and tovan::jobreader) and a pkg-config file for
+# each library, named as the library file is.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -37,6 +38,25 @@ function(tovan_install_library target)
   string(REGEX REPLACE "/$" "" pcPrefix "${pcPrefix}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pcName}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pcName}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# tovan_man_page(<tool> HELP <option>)
+# Writes the tool's man page (section 1) from the page's own text, <folder>/<tool>.1.in, and
+# the help text the built tool prints for <option> (see manpage.cmake), again whenever either
+# changes, and installs it. An option is added to the man page by adding it to the help.
+function(tovan_man_page tool)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HELP" "")
+  set(page ${CMAKE_CURRENT_SOURCE_DIR}/${tool}.1.in)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${tool}.1)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DNAME=${tool} -DHELP=${arg_HELP}
+            -DVERSION=${PROJECT_VERSION} -DPAGE=${page} -DOUTPUT=${output} -P ${script}
+    DEPENDS ${tool} ${page} ${script}
+    COMMENT "Writing the man page of ${tool}"
+    VERBATIM)
+  add_custom_target(${tool}_man_page ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # The CMake package of every library installed with tovan_install_library.

@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes to font registration as a font file, looks every code and glyph
-// up in what a successful registration kept, then downloads the whole font and a range of
-// its codes into a memory stream and asks for the widths of that range. Any crash,
-// out-of-bounds read, undefined behaviour or leaked block is a fault: a hostile font must
-// only ever be refused.
+// Feeds arbitrary bytes to font registration as a font file (a single font or a collection
+// of faces: the faces are counted first, and each of the first few is registered), checks
+// the vertical pairs a GSUB table gave, looks every code and glyph up in what each
+// successful registration kept, then downloads the whole font and a range of its codes into
+// a memory stream and asks for the widths of that range. Any crash, out-of-bounds read,
+// undefined behaviour or leaked block is a fault: a hostile font must only ever be refused.
+// Seeds: fuzz/seeds/register (built collections and fonts with GSUB vertical forms).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "truetype/cmap.h"
+#include "truetype/fontrecord.h"
 #include "truetype/registry.h"
 #include "truetype/tovanttlib.h"
 #include "truetype/vertical.h"
@@ -59,38 +62,70 @@ void download(std::uint8_t handle, std::uint16_t firstCode, std::uint16_t lastCo
     tovan::closeStream(stream);
 }
 
+// Pairs taken from GSUB (the font has no mort table) are sorted by glyph, each glyph once,
+// both glyphs within the font, and the end marker follows them.
+void checkGsubPairs(const tovan::FontRecord& record) {
+    const tovan::VerticalSubstitution& v = record.vertSubst;
+    if (record.tables.mort.length != 0 || v.pairs == nullptr) return;
+    if (v.pairCount == 0 || v.pairBytes != 4 * v.pairCount + 4) std::abort();
+    const auto at = [&](std::size_t i) { return static_cast<std::uint16_t>(v.pairs[i] << 8 | v.pairs[i + 1]); };
+    for (std::size_t i = 0; i < v.pairCount; ++i) {
+        const std::uint16_t glyph = at(4 * i), form = at(4 * i + 2);
+        if (glyph > record.lastGlyph || form > record.lastGlyph || glyph == form) std::abort();
+        if (i > 0 && at(4 * i - 4) >= glyph) std::abort();
+    }
+    if (at(4u * v.pairCount) != 0xFFFF || at(4u * v.pairCount + 2) != 0xFFFF) std::abort();
+}
+
+// Faces of a collection registered per input; enough to reach faces past the first and
+// the refusal of an index beyond the count.
+constexpr std::uint32_t facesTried = 3;
+
+// Looks up, downloads and measures a registered font.
+void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo& info) {
+    const tovan::FontRecord* record = tovan::findFontRecord(info.fontHandle);
+    checkGsubPairs(*record);
+    for (std::uint32_t code = 0; code <= 0xFFFF; code += 7) {
+        const std::uint16_t glyph =
+            tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo), record->lastGlyph);
+        if (glyph > record->lastGlyph) std::abort();
+        if (record->vertSubst.pairs != nullptr) {
+            tovan::getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, glyph);
+        }
+    }
+    // The range comes from the input's last bytes, so that the fuzzer steers it too.
+    const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
+    const auto first = static_cast<std::uint16_t>(at(0) << 8 | at(1));
+    const auto last = static_cast<std::uint16_t>(first + (at(2) << 4));
+    download(info.fontHandle, first, last);
+    // The widths of the same range, at any size the input's bytes spell (not a number
+    // and the infinities among them), across or down, with or without vertical forms.
+    const std::uint32_t sizeBits = std::uint32_t{at(3)} << 24 | at(4) << 16 | at(5) << 8 | at(6);
+    float fontSize = 0;
+    std::memcpy(&fontSize, &sizeBits, sizeof fontSize);
+    static std::uint16_t widths[0x10000];
+    tovan::tovanttlib_GetWidths(info.fontHandle, fontSize, at(7) & 1, at(7) & 2, first, last, widths);
+    static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
+    if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Handles are never given twice in a process; each input starts the count afresh.
     tovan::libraryState.handleCounter = 0;
-    tovan::tovanttlib_Initialize(allocate, release);
     File file{data, size, 0};
-    tovan::FontInfo info{};
-    if (tovan::tovanttlib_RegisterFont(seek, read, &file, &info)) {
-        const tovan::FontRecord* record = tovan::findFontRecord(info.fontHandle);
-        for (std::uint32_t code = 0; code <= 0xFFFF; code += 7) {
-            const std::uint16_t glyph =
-                tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo), record->lastGlyph);
-            if (glyph > record->lastGlyph) std::abort();
-            if (record->vertSubst.pairs != nullptr) {
-                tovan::getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, glyph);
-            }
-        }
-        // The range comes from the input's last bytes, so that the fuzzer steers it too.
-        const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
-        const auto first = static_cast<std::uint16_t>(at(0) << 8 | at(1));
-        const auto last = static_cast<std::uint16_t>(first + (at(2) << 4));
-        download(info.fontHandle, first, last);
-        // The widths of the same range, at any size the input's bytes spell (not a number
-        // and the infinities among them), across or down, with or without vertical forms.
-        const std::uint32_t sizeBits = std::uint32_t{at(3)} << 24 | at(4) << 16 | at(5) << 8 | at(6);
-        float fontSize = 0;
-        std::memcpy(&fontSize, &sizeBits, sizeof fontSize);
-        static std::uint16_t widths[0x10000];
-        tovan::tovanttlib_GetWidths(info.fontHandle, fontSize, at(7) & 1, at(7) & 2, first, last, widths);
-        static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
-        if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
+    // Counted before the library is set up: the count needs none of it.
+    std::uint32_t faceCount = 0;
+    const bool counted = tovan::tovanttlib_GetFaceCount(seek, read, &file, &faceCount);
+    if (counted && faceCount == 0) std::abort();
+    tovan::tovanttlib_Initialize(allocate, release);
+    for (std::uint32_t face = 0; face < facesTried; ++face) {
+        tovan::FontInfo info{};
+        const bool registered = tovan::tovanttlib_RegisterFontFace(seek, read, &file, face, &info);
+        // A face at or beyond the count never registers.
+        if (registered && (!counted || face >= faceCount)) std::abort();
+        if (registered) exercise(data, size, info);
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();

@@ -26,6 +26,7 @@ public:
     // The value handed to the library with clientSeek and clientRead.
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
+    bool converted() const { return converted_ != nullptr; }
 
     // From now on the library reads the `size` bytes at `converted` (a TrueType font made
     // from the file's PostScript outlines, in a block from malloc that the FontFile frees)

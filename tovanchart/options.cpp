@@ -23,6 +23,7 @@ constexpr const char* optionList[] = {
     "                      680 - UHC          (21H)",
     "            (default = 590)",
     "  -t n    TrueType font file to download and print with (optional)",
+    "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)",
     "  -a n    First Block (default = 0)",
     "  -z n    Last Block  (default = 255)",
     "  -4      4-Up mode",
@@ -33,7 +34,7 @@ constexpr const char* optionList[] = {
     "  -h      Print This Help Message",
 };
 
-// The flags that ask what the TrueType font maps, and so need one.
+// The options that ask something of the TrueType font, and so need one.
 struct TrueTypeFlag {
     char letter;
     bool Options::*set;
@@ -41,6 +42,7 @@ struct TrueTypeFlag {
 constexpr TrueTypeFlag trueTypeFlags[] = {
     {'s', &Options::mappedBlocksOnly},
     {'e', &Options::markUnmapped},
+    {'i', &Options::faceIndexGiven},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -86,7 +88,7 @@ bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
 void printUsage(const char* programName) {
     std::fprintf(stderr, "%s V2.0\n", programName);
     std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -m n -a n -z n -4vrseh]\n", programName);
+    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -m n -a n -z n -4vrseh]\n", programName);
     for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
     std::fprintf(stderr, "\n");
 }
@@ -109,6 +111,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             case 'o': options.outputName = value(); break;
             case 'f': options.fontName = value(); break;
             case 't': options.trueTypeName = value(); break;
+            case 'i':
+                if (!takeNumber(letter, value(), UINT32_MAX, options.faceIndex)) return 1;
+                options.faceIndexGiven = true;
+                break;
             case 'm':
                 if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;
                 break;

@@ -10,6 +10,8 @@ struct Options {
     const char* outputName = nullptr;
     const char* fontName = nullptr;
     const char* trueTypeName = nullptr;
+    std::uint32_t faceIndex = 0;  // the face of a font collection, counted from 0
+    bool faceIndexGiven = false;  // -i was given, which needs a TrueType file
     std::uint16_t mapping = 590;
     std::uint8_t firstBlock = 0;
     std::uint8_t lastBlock = 255;

@@ -4,6 +4,7 @@
 #include "tovanchart/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -37,11 +38,16 @@ void writeText(Stream* stream, std::string_view text) {
     writeRawBytes(stream, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
 }
 
-// True when both open files are one and the same file, however they were named.
+// The output name "-" sends the job to standard output.
+bool isStandardOutput(const char* outputName) { return std::string_view(outputName) == "-"; }
+
+// True when the open font and the output are one and the same file, however they were named;
+// for standard output, whatever the shell redirected it onto (`>> font.ttf` included).
 bool sameFile(std::FILE* font, const char* outputName) {
     struct stat fontStat {};
     struct stat outputStat {};
-    if (fstat(fileno(font), &fontStat) != 0 || stat(outputName, &outputStat) != 0) return false;
+    const int outputFound = isStandardOutput(outputName) ? fstat(STDOUT_FILENO, &outputStat) : stat(outputName, &outputStat);
+    if (fstat(fileno(font), &fontStat) != 0 || outputFound != 0) return false;
     return fontStat.st_dev == outputStat.st_dev && fontStat.st_ino == outputStat.st_ino;
 }
 
@@ -81,6 +87,9 @@ bool openFontFile(const Options& options, std::optional<FontFile>& font) {
 
 // The output file, with a buffer of its own: the stream hands over at most 4 KB at a time,
 // a few bytes after most operators, and the buffer gathers them into large writes.
+// Standard output as the output takes the job alone: the job keeps the descriptor it
+// was given, and descriptor 1 then leads to standard error, so that every console line
+// the run prints on standard output lands there, each line as it is printed.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -91,7 +100,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool create(const char* name) {
-        file_ = std::fopen(name, "wb");
+        file_ = isStandardOutput(name) ? takeStandardOutput() : std::fopen(name, "wb");
         if (file_ == nullptr) return false;
         // Without the memory for it, the file keeps its own smaller buffer.
         buffer_.reset(new (std::nothrow) char[bufferBytes]);
@@ -107,6 +116,24 @@ public:
     }
 
 private:
+    // The job's own copy of standard output; null, with the console left as it was, when
+    // descriptor 1 cannot be led to standard error (the console lines would land in the job).
+    static std::FILE* takeStandardOutput() {
+        const int job = dup(STDOUT_FILENO);
+        std::FILE* file = job < 0 ? nullptr : fdopen(job, "wb");
+        if (file == nullptr) {
+            if (job >= 0) ::close(job);
+            return nullptr;
+        }
+        std::fflush(stdout);
+        if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            std::fclose(file);
+            return nullptr;
+        }
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        return file;
+    }
+
     static constexpr std::size_t bufferBytes = 256 * 1024;
     std::unique_ptr<char[]> buffer_;  // outlives the file, which is closed first
     std::FILE* file_ = nullptr;
@@ -139,14 +166,16 @@ int runChartTool(int argc, char** argv) {
     JobStream stream;
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
+    std::uint32_t faceCount = 0;
     FontInfo fontInfo{};
     MappedCodes mappedCodes;
     const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
 
     if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
+    if (font && !checkFontFace(*font, options, faceCount)) return 1;
     if (!createOutput(options, output)) return 1;
-    if (font && !convertPostScriptOutlines(*font, options, 0)) return 1;
-    if (font && !registerTrueTypeFont(trueType, *font, options, fontInfo)) return 1;
+    if (font && !convertPostScriptOutlines(*font, options, options.faceIndex)) return 1;
+    if (font && !registerTrueTypeFont(trueType, *font, options, faceCount, fontInfo)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, output.get()));
     if (!stream) {

@@ -70,13 +70,32 @@ void TrueTypeLibrary::terminate() {
     initialised_ = false;
 }
 
-bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, FontInfo& fontInfo) {
+bool checkFontFace(FontFile& font, const Options& options, std::uint32_t& faceCount) {
+    faceCount = 0;
+    if (!tovanttlib_GetFaceCount(&clientSeek, &clientRead, font.handle(), &faceCount)) return true;
+    if (options.faceIndex < faceCount) return true;
+    std::printf("client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
+                static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
+    return false;
+}
+
+bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,
+                          FontInfo& fontInfo) {
     if (!library.initialize()) return false;
-    if (!tovanttlib_RegisterFont(&clientSeek, &clientRead, font.handle(), &fontInfo)) {
-        return reportFailure("tovanttlib_RegisterFont");
+    // Face 0 through the call single fonts have always been registered with, so that their
+    // runs, failed ones included, print what they always did. A face converted from
+    // PostScript outlines is a single font of its own.
+    const bool firstFace = options.faceIndex == 0 || font.converted();
+    if (!(firstFace ? tovanttlib_RegisterFont(&clientSeek, &clientRead, font.handle(), &fontInfo)
+                    : tovanttlib_RegisterFontFace(&clientSeek, &clientRead, font.handle(), options.faceIndex, &fontInfo))) {
+        return reportFailure(firstFace ? "tovanttlib_RegisterFont" : "tovanttlib_RegisterFontFace");
     }
     std::printf("fontHandle = %u\n", static_cast<unsigned>(fontInfo.fontHandle));
     std::printf("%s mapping = %u\n", options.trueTypeName, static_cast<unsigned>(fontInfo.mapping));
+    if (faceCount > 1) {
+        std::printf("%s face %u of %u\n", options.trueTypeName, static_cast<unsigned>(options.faceIndex),
+                    static_cast<unsigned>(faceCount));
+    }
     if (options.mapping != fontInfo.mapping) {
         std::printf("client: %s can only be used with mapping = %d\n", options.trueTypeName,
                     static_cast<int>(fontInfo.mapping));

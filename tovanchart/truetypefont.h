@@ -1,5 +1,6 @@
-// The TrueType font steps of a run: the library set up with the tool's memory callbacks,
-// the font registered and its mapping checked, the font downloaded into the job, and every
+// The TrueType font steps of a run: the face asked for checked against the faces of the
+// file, the library set up with the tool's memory callbacks, the font registered and its
+// mapping checked, the font downloaded into the job, and every
 // library failure printed by the name of its error code; and the codes the font maps, for
 // the charts that ask.
 #pragma once
@@ -39,9 +40,17 @@ private:
     bool initialised_ = false;
 };
 
-// Initialises the library, registers the font, prints its handle and mapping, and checks
-// that the mapping is the one asked for. False after printing why.
-bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, FontInfo& fontInfo);
+// Counts the faces of the file into `faceCount` and checks that the face asked for (-i) is
+// one of them; taken before the output is created, so that a refusal leaves none behind.
+// A file whose faces cannot be counted gives a count of 0 and is left to the registration,
+// which reads the same bytes, to report. False after printing why.
+bool checkFontFace(FontFile& font, const Options& options, std::uint32_t& faceCount);
+
+// Initialises the library, registers the face of the font, prints its handle and mapping
+// (and, for a file of several faces, which face it is), and checks that the mapping is the
+// one asked for. False after printing why.
+bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,
+                          FontInfo& fontInfo);
 
 // Downloads the font header with its characters, then the characters of every block the
 // charts will show, under the chart font's name. False after printing why.

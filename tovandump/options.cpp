@@ -15,6 +15,8 @@ const char* const dumpUsage =
     "  --full        show long arrays in full\n"
     "  --summary     pages, operators by count, and each downloaded font\n"
     "  --fonts DIR   write each downloaded font, rebuilt, into DIR as NAME.ttf\n"
+    "  -h, --help    show this text\n"
+    "  --version     show the version\n"
     "Exit status 0, or 1 when the job is malformed or cannot be read.\n";
 
 bool parseDumpOptions(int argc, const char* const* argv, DumpOptions& options, std::string& message) {
@@ -33,6 +35,9 @@ bool parseDumpOptions(int argc, const char* const* argv, DumpOptions& options, s
         };
         if (word == "-h" || word == "--help") {
             options.help = true;
+            return true;
+        } else if (word == "--version") {
+            options.version = true;
             return true;
         } else if (word == "--full") {
             options.full = true;

@@ -13,6 +13,7 @@ struct DumpOptions {
     std::string fontDir;      // with DumpMode::fonts
     std::string jobPath;      // "-" for standard input
     bool help = false;
+    bool version = false;
 };
 
 extern const char* const dumpUsage;

@@ -64,6 +64,10 @@ int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         std::fputs(dumpUsage, out);
         return 0;
     }
+    if (options.version) {
+        std::fprintf(out, "tovandump V%s\n", TOVAN_VERSION);
+        return 0;
+    }
 
     JobBytes job;
     if (!job.open(options.jobPath, message)) {

@@ -17,6 +17,8 @@ const char* const viewUsage =
     "  --dpi N          pixels per inch of PNG images, 10 to 600 (default 150)\n"
     "  --pages RANGE    the pages to draw, counted from 1: 7, 3-7 or 3- (default all)\n"
     "  --paper PAPER    letter (8.5 x 11 inches, the default) or a4\n"
+    "  -h, --help       show this text\n"
+    "  --version        show the version\n"
     "Exit status 0, or 1 when the job is malformed or cannot be read, or an output\n"
     "cannot be written.\n";
 
@@ -92,6 +94,9 @@ bool parseViewOptions(int argc, const char* const* argv, ViewOptions& options, s
         std::string_view v;
         if (word == "-h" || word == "--help") {
             options.help = true;
+            return true;
+        } else if (word == "--version") {
+            options.version = true;
             return true;
         } else if (word == "-o") {
             if (!value(v)) return false;

@@ -42,6 +42,7 @@ struct ViewOptions {
     PageRange pages;
     Paper paper = papers[0];
     bool help = false;
+    bool version = false;
 };
 
 extern const char* const viewUsage;

@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace tovan {
 
 namespace {
 
-// Families of printer fonts that call for a kind of installed font: the first family that
-// fontconfig knows wins, the generic one stands in for any.
+// Families of printer fonts that call for a kind of installed font, and the generic family
+// that gives one where the family's own match is not of that kind.
 struct ResidentFamily {
     std::string_view name;
     std::string_view generic;
@@ -39,6 +40,39 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
+// The installed font fontconfig matches best to the families in order (empty ones left out),
+// with the weight of the style, upright, scalable, and monospaced when asked; null when it
+// finds none.
+Pattern bestMatch(std::span<const std::string> families, bool bold, bool monospaced) {
+    const Pattern pattern(FcPatternCreate());
+    if (!pattern) return nullptr;
+    for (const std::string& family : families) {
+        if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    if (monospaced) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return nullptr;
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+// Whether a matched font draws the style: a bold face exactly when bold is asked, and
+// monospaced when that is asked. A regular face that fontconfig offers to embolden counts as
+// regular: its weight then reads bold, but its outlines are drawn as the file has them.
+bool fits(const FcPattern* match, const ResidentStyle& style) {
+    int weight = FC_WEIGHT_REGULAR;
+    int spacing = FC_PROPORTIONAL;
+    FcBool emboldened = FcFalse;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &emboldened);
+    const bool bold = weight >= FC_WEIGHT_BOLD && !emboldened;
+    return bold == style.bold && (!style.monospaced || spacing == FC_MONO);
+}
+
 }  // namespace
 
 ResidentStyle residentStyleOf(std::string_view name) {
@@ -48,29 +82,26 @@ ResidentStyle residentStyleOf(std::string_view name) {
         style.bold = true;
         family = trimmed(family.substr(0, family.size() - boldSuffix.size()));
     }
+    if (printable(family)) style.family = family;
     const auto known = std::ranges::find_if(residentFamilies, [&](const ResidentFamily& f) { return family == f.name; });
-    if (printable(family)) style.families.emplace_back(family);
     if (known != std::end(residentFamilies)) {
-        style.families.emplace_back(known->generic);
+        style.generic = known->generic;
         style.monospaced = known->monospaced;
     }
     return style;
 }
 
 bool findInstalledFont(const ResidentStyle& style, InstalledFont& font) {
-    const Pattern pattern(FcPatternCreate());
-    if (!pattern) return false;
-    for (const std::string& family : style.families) {
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    // The family alone first: a monospaced font asked for here would be matched to a spacing
+    // the font does not have, which the match then reports as its own. Where that match does
+    // not fit, the family and its generic kind together, monospaced when the family is.
+    Pattern match;
+    if (!style.family.empty()) {
+        match = bestMatch(std::span(&style.family, 1), style.bold, false);
+        if (match && !fits(match.get(), style)) match.reset();
     }
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    if (style.monospaced) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return false;
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    const std::string families[] = {style.family, style.generic};
+    if (!match) match = bestMatch(families, style.bold, style.monospaced);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return false;
     int index = 0;

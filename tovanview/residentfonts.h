@@ -1,17 +1,21 @@
 // Printer-resident fonts, drawn with installed fonts found through fontconfig. A resident
 // font is named by 16 bytes padded with spaces ("Courier         ", "Courier       Bd"):
-// a name ending in "Bd" asks for the bold face of the family before it, and the Courier
-// names for a monospaced font, whatever the machine has in its place.
+// a name ending in "Bd" asks for the bold face of the family before it. Fontconfig is asked
+// for that family first, so that its rules give the metric-compatible family where one is
+// installed (Liberation Mono or Nimbus Mono PS for Courier). When what it gives does not fit
+// (not a bold face when bold is asked, or not monospaced for the Courier names), the family
+// is asked for together with its generic kind, monospaced for Courier: a monospaced font,
+// bold for "Bd", whatever the machine has.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovan {
 
 struct ResidentStyle {
-    std::vector<std::string> families;  // in the order asked for
+    std::string family;   // the family the name names; empty when it is not printable text
+    std::string generic;  // the kind of font that stands in when the family's match does not fit
     bool bold = false;
     bool monospaced = false;
 };
@@ -23,7 +27,8 @@ struct InstalledFont {
     int index = 0;  // the face within the file
 };
 
-// The installed font that fontconfig matches to the style; false when it finds none.
+// The installed font that fontconfig matches to the named family, or to the whole style
+// when that one does not fit; false when it finds none.
 bool findInstalledFont(const ResidentStyle& style, InstalledFont& font);
 
 }  // namespace tovan

@@ -86,6 +86,10 @@ int runView(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         std::fputs(viewUsage, out);
         return 0;
     }
+    if (options.version) {
+        std::fprintf(out, "tovanview V%s\n", TOVAN_VERSION);
+        return 0;
+    }
 
     JobBytes job;
     if (!job.open(options.jobPath, message)) {

@@ -54,7 +54,9 @@ std::unique_ptr<Typeface> Typeface::open(const std::string& path, int index, std
     }
     FT_Face face = nullptr;
     const FT_Error error = FT_New_Face(library(), path.c_str(), index, &face);
-    return adopt(error, face, nullptr, path, message);
+    std::unique_ptr<Typeface> typeface = adopt(error, face, nullptr, path, message);
+    if (typeface) typeface->path_ = path;
+    return typeface;
 }
 
 std::unique_ptr<Typeface> Typeface::open(std::vector<std::uint8_t> file, std::string& message) {

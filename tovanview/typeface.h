@@ -48,6 +48,8 @@ public:
     std::unique_ptr<FaceReference> reference() const { return std::make_unique<FaceReference>(face_, file_); }
     // Different for every face opened in this process, for caches kept by face.
     std::uint64_t serial() const { return serial_; }
+    // The installed font file it was opened from; empty for a font in memory.
+    const std::string& path() const { return path_; }
     std::string familyName() const;
     bool bold() const;
     bool fixedPitch() const;
@@ -75,6 +77,7 @@ private:
 
     FT_Face face_;
     FileBytes file_;  // what FreeType reads, for a font in memory
+    std::string path_;
     std::uint64_t serial_;
     std::unordered_map<std::uint32_t, std::uint32_t> verticalForms_;
     mutable std::vector<std::uint8_t> loads_;  // per glyph: 0 not tried, 1 loads, 2 does not

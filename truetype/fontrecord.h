@@ -18,7 +18,7 @@ struct TableLocation {
 };
 
 struct FontTables {
-    TableLocation cmap, glyf, head, hhea, hmtx, loca, maxp, os2, cvt, fpgm, prep, mort, vhea, vmtx;
+    TableLocation cmap, glyf, head, hhea, hmtx, loca, maxp, os2, cvt, fpgm, prep, mort, vhea, vmtx, gsub;
 };
 
 struct FontRecord {

@@ -1,6 +1,6 @@
-// Font registration: reads the offset table and the table directory through the caller's
-// callbacks, checks the table headers, loads the character map and vertical pairs, and
-// links the finished record into the registry.
+// Font registration: finds the face in a collection, reads its offset table and table
+// directory through the caller's callbacks, checks the table headers, loads the character
+// map and vertical pairs, and links the finished record into the registry.
 #include "truetype/registration.h"
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <span>
 
 #include "truetype/cmap.h"
+#include "truetype/collection.h"
+#include "truetype/gsub.h"
 #include "truetype/reader.h"
 #include "truetype/registry.h"
 #include "truetype/vertical.h"
@@ -37,6 +39,7 @@ constexpr KnownTable knownTables[] = {
     {tagOf("cvt "), &FontTables::cvt, false},  {tagOf("fpgm"), &FontTables::fpgm, false},
     {tagOf("prep"), &FontTables::prep, false}, {tagOf("mort"), &FontTables::mort, false},
     {tagOf("vhea"), &FontTables::vhea, false}, {tagOf("vmtx"), &FontTables::vmtx, false},
+    {tagOf("GSUB"), &FontTables::gsub, false},
 };
 
 constexpr std::uint16_t offsetTableBytes = 12;
@@ -110,13 +113,13 @@ bool checkTable(const TableRule& rule, SeekCallback seekCallback, ReadCallback r
 
 // Steps of a registration once its record exists; a failure leaves the record to be
 // released by the caller.
-bool readFontTables(FontRecord& record) {
+bool readFontTables(FontRecord& record, std::uint32_t directoryOffset) {
     const SeekCallback seek = record.seekCallback;
     const ReadCallback read = record.readCallback;
     void* const file = record.fileHandle;
     const FontTables& t = record.tables;
 
-    if (!readTableDirectory(seek, read, file, record.tables)) return false;
+    if (!readTableDirectory(seek, read, file, directoryOffset, record.tables)) return false;
     std::uint16_t numGlyphs = 0;
     if (!checkMaxp(seek, read, file, t.maxp.offset, t.maxp.length, numGlyphs, record.maxComponentDepth)) return false;
     record.lastGlyph = static_cast<std::uint16_t>(numGlyphs - 1);
@@ -140,8 +143,11 @@ bool readFontTables(FontRecord& record) {
         }
         if (t.vmtx.length < 2u * (numGlyphs + record.numOfLongVerMetrics)) return fail(EInvalidFont);
     }
-    if (t.mort.offset != 0 && t.mort.length != 0 &&
-        !loadVerticalSubstitution(seek, read, file, t.mort.offset, t.mort.length, record.vertSubst)) {
+    // The vertical forms: from a mort table when the font has one, else from GSUB's 'vert'.
+    if (present(t.mort)) {
+        if (!loadVerticalSubstitution(seek, read, file, t.mort.offset, t.mort.length, record.vertSubst)) return false;
+    } else if (present(t.gsub) &&
+               !loadGsubVerticalForms(seek, read, file, t.gsub.offset, t.gsub.length, numGlyphs, record.vertSubst)) {
         return false;
     }
     OwnedBytes glyphsSent = allocBytes(bitSetSize(record.lastGlyph));
@@ -154,8 +160,10 @@ bool readFontTables(FontRecord& record) {
 }  // namespace
 
 bool readTableDirectory(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
-                        FontTables& tables) {
-    if (!seekFont(seekCallback, readCallback, fileHandle, 4)) return false;
+                        std::uint32_t directoryOffset, FontTables& tables) {
+    const auto countsAt = offsetPlus(directoryOffset, 4);  // after the sfnt version
+    if (!countsAt) return fail(EInvalidFont);
+    if (!seekFont(seekCallback, readCallback, fileHandle, *countsAt)) return false;
     std::array<std::uint8_t, offsetTableBytes - 4> counts{};  // numTables and the unused search fields
     if (!readFont(seekCallback, readCallback, fileHandle, counts.size(), counts.data())) return false;
     const std::uint16_t numTables = *ByteReader(counts).u16(0);
@@ -204,12 +212,19 @@ bool checkMetricsHeader(MetricsDirection direction, SeekCallback seekCallback, R
 
 bool tovanttlib_RegisterFont(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
                              FontInfo* fontInfo) {
+    return tovanttlib_RegisterFontFace(seekCallback, readCallback, fileHandle, 0, fontInfo);
+}
+
+bool tovanttlib_RegisterFontFace(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                                 std::uint32_t faceIndex, FontInfo* fontInfo) {
     if (!libraryState.initialised) return fail(EInvalidCallSequence);
     if (libraryState.handleCounter == lastFontHandle) return fail(EOutOfFontHandles);
     if (!seekCallback || !readCallback) return fail(EInvalidFontAccess);
     if (!fontInfo) return fail(EInvalidFontInfoPointer);
 
-    if (!seekFont(seekCallback, readCallback, fileHandle, 0)) return false;
+    FaceLocation face{};
+    if (!locateFace(seekCallback, readCallback, fileHandle, faceIndex, face)) return false;
+    if (!seekFont(seekCallback, readCallback, fileHandle, face.directoryOffset)) return false;
     std::uint32_t version = 0;
     if (!readUint32(seekCallback, readCallback, fileHandle, version)) return false;
     if (version != sfntVersion) return fail(EInvalidFont);
@@ -221,7 +236,7 @@ bool tovanttlib_RegisterFont(SeekCallback seekCallback, ReadCallback readCallbac
     record->seekCallback = seekCallback;
     record->readCallback = readCallback;
     record->fileHandle = fileHandle;
-    if (!readFontTables(*record)) return false;
+    if (!readFontTables(*record, face.directoryOffset)) return false;
 
     fontInfo->fontHandle = record->fontHandle;
     fontInfo->mapping = record->cmapInfo.mapping;

@@ -8,9 +8,10 @@
 
 namespace tovan {
 
-// Fills `tables` from the directory; fails when a required table is missing.
+// Fills `tables` from the directory of the offset table at `directoryOffset` (0 for a
+// single font, the face's offset in a collection); fails when a required table is missing.
 bool readTableDirectory(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
-                        FontTables& tables);
+                        std::uint32_t directoryOffset, FontTables& tables);
 
 // Each check reads the header of one table at `offset` and writes its outputs only on success.
 bool checkMaxp(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, std::uint32_t offset,

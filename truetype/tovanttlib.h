@@ -1,6 +1,7 @@
 // The TrueType download library's public interface: the caller's memory and font-file
 // callbacks, the result of a registration, the error codes, the calls that set the
-// library up, register and remove fonts and report the last failure, the downloads that
+// library up, count the faces of a file, register and remove fonts and report the last
+// failure, the downloads that
 // write a registered font into a TOVAN stream, the set of codes a font maps, and the
 // width query.
 #pragma once
@@ -28,6 +29,7 @@ struct FontInfo {
 };
 
 // Codes held by the last-error slot; 0 means no failure since the last initialisation.
+// A face that a file does not hold is a font file fault like any other: EInvalidFont.
 enum ErrorCode : int {
     EInvalidMemAccess = 1,
     EInvalidCallSequence = 2,
@@ -46,8 +48,25 @@ enum ErrorCode : int {
 // Each call returns true on success; on failure the reason is left for
 // tovanttlib_GetLastError.
 bool tovanttlib_Initialize(AllocCallback allocCallback, FreeCallback freeCallback);
+// Registers face 0 of the file: a single font, or the first face of a collection.
 bool tovanttlib_RegisterFont(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
                              FontInfo* fontInfo);
+// Registers face `faceIndex` of a collection (a ".ttc" file), counted from 0; of a single
+// font only face 0 exists. The font registered is that face alone: every later call
+// names it by its handle as it would a single font. An index at or beyond the file's face
+// count fails with EInvalidFont and uses no handle.
+bool tovanttlib_RegisterFontFace(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                                 std::uint32_t faceIndex, FontInfo* fontInfo);
+// The number of faces the file holds into `*faceCount`: that of its collection header, or
+// 1 when the file is not a collection (whether that one font can be registered is for the
+// registration to find out). Registers nothing and needs no tovanttlib_Initialize: it may
+// be asked before the library is set up or after it is terminated. A collection of an
+// unknown version or of no faces fails with EInvalidFont, one whose list of face offsets
+// runs past the end of the file with EReadError (or ESeekError); null callbacks with
+// EInvalidFontAccess, a null `faceCount` with EInvalidFontInfoPointer. The code is left in
+// the last-error slot, which tovanttlib_GetLastError reports once the library is initialised.
+bool tovanttlib_GetFaceCount(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
+                             std::uint32_t* faceCount);
 bool tovanttlib_RemoveFont(std::uint8_t fontHandle);
 bool tovanttlib_Terminate();
 int tovanttlib_GetLastError();

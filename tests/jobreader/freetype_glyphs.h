@@ -31,9 +31,9 @@ struct FreeTypeGlyph {
 
 class FreeTypeFace {
 public:
-    explicit FreeTypeFace(const Bytes& bytes) : bytes_(bytes) {
+    explicit FreeTypeFace(const Bytes& bytes, FT_Long faceIndex = 0) : bytes_(bytes) {
         if (FT_Init_FreeType(&library_) == 0) {
-            FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face_);
+            FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), faceIndex, &face_);
         }
     }
     ~FreeTypeFace() {
@@ -61,16 +61,19 @@ private:
     FT_Face face_ = nullptr;
 };
 
-// Every code a font was downloaded under maps, in the rebuilt font, to the glyph it was
-// sent with, and that glyph's outline and advance equal the source font's.
-inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const DownloadedFont& font) {
-    FreeTypeFace original(source);
+// Every code a font was downloaded under maps, in the source and in the rebuilt font, to
+// the glyph it was sent with, and that glyph's outline and advance equal the source font's (face
+// `sourceFace` of a collection).
+inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const DownloadedFont& font,
+                             FT_Long sourceFace = 0) {
+    FreeTypeFace original(source, sourceFace);
     FreeTypeFace copy(rebuilt);
     ASSERT_NE(original.get(), nullptr);
     ASSERT_NE(copy.get(), nullptr) << "the rebuilt font does not load";
     std::size_t compared = 0;
     for (const DownloadedCharacter& c : font.characters) {
         if (c.code == noCharacterCode) continue;
+        EXPECT_EQ(FT_Get_Char_Index(original.get(), c.code), c.record.glyphIndex) << "code " << c.code;
         EXPECT_EQ(FT_Get_Char_Index(copy.get(), c.code), c.record.glyphIndex) << "code " << c.code;
         FreeTypeGlyph a, b;
         ASSERT_TRUE(original.load(c.record.glyphIndex, a)) << "glyph " << c.record.glyphIndex;

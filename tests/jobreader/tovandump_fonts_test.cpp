@@ -1,6 +1,6 @@
 // tovandump on jobs with downloaded fonts, checked with FreeType: the fonts it writes draw
 // every downloaded code as the source font does, for small built fonts and for the chart
-// tool's own TrueType jobs.
+// tool's own TrueType jobs, those of a face of a font collection among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +104,35 @@ TEST(TrueTypeJobs, FontsTheChartToolDownloadedComeBackGlyphForGlyph) {
         expectSameGlyphs(fileBytes(c.path), rebuilt, font);
     }
 }
+
+constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+constexpr const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+// A face other than the first of a collection, charted with -i: tovandump reads the job
+// cleanly, and the font it rebuilds draws every downloaded code as FreeType draws that face.
+void checkRebuiltFace(const char* name, const char* path, int faceIndex) {
+    const Bytes source = fileBytes(path);
+    if (source.empty()) GTEST_SKIP() << path << " is not installed";
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", name, "-t", path, "-i", std::to_string(faceIndex)});
+    const Bytes bytes = fileBytes(job);
+    const ReadResult read = readAllOperators(bytes);
+    ASSERT_FALSE(read.error) << name << ": " << describe(read.error);
+    EXPECT_EQ(reemit(read, ReadMode::job), bytes) << name;
+
+    const std::string fonts = dir.file("fonts");
+    const ToolRun written = runDump({"--fonts", fonts, job});
+    EXPECT_EQ(written.status, 0) << name << ": " << written.out << written.err;
+    const Bytes rebuilt = fileBytes(fonts + "/" + name + ".ttf");
+    ASSERT_FALSE(rebuilt.empty()) << name;
+    const FontCollector collected = collectFonts(bytes, ReadMode::job);
+    ASSERT_EQ(collected.fonts().size(), 1u) << name;
+    expectSameGlyphs(source, rebuilt, collected.fonts()[0], faceIndex);
+}
+
+// UMing's second face (Hong Kong forms) has vertical metrics; Zen Hei's second has none.
+TEST(TrueTypeJobs, AUMingFaceComesBackGlyphForGlyph) { checkRebuiltFace("UMingHK", uming, 1); }
+TEST(TrueTypeJobs, AZenHeiFaceComesBackGlyphForGlyph) { checkRebuiltFace("ZenHeiSharp", zenHei, 1); }
 
 }  // namespace
 }  // namespace tovan::testing

@@ -197,9 +197,17 @@ TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
     const ToolRun missing = runDump({"/nonexistent/job"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "tovandump: cannot open /nonexistent/job: No such file or directory\n");
-    const ToolRun help = runDump({"-h"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, 16), "usage: tovandump");
+    for (const char* asked : {"-h", "--help"}) {
+        const ToolRun help = runDump({asked, "x.job"});
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_EQ(help.out.substr(0, 16), "usage: tovandump") << asked;
+        EXPECT_EQ(help.err, "") << asked;
+    }
+    // The version of the project; it stops the run as the help does.
+    const ToolRun version = runDump({"--version", "/nonexistent/job"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tovandump V" TOVAN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

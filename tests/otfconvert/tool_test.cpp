@@ -20,15 +20,17 @@ struct PostScriptRun {
     const char* fontName;
     const char* path;
     long face;
-    std::vector<std::string> blocks;  // options choosing the blocks, if not all
+    std::vector<std::string> options;  // the face and the blocks, if not the first and all
     unsigned firstCode, lastCode;
     unsigned glyphs;
+    std::string faceLine;  // after the mapping line, for a face of a collection
 };
 
 TEST(PostScriptRun, TheToolConvertsTheFontAndTheRebuiltFontDrawsLikeTheSource) {
     const PostScriptRun runs[] = {
-        {"Cantarell", cantarellPath, 0, {}, 0, 0xFFFF, 1322},
-        {"NotoSansCJK", notoSansCjkPath, 0, {"-a", "0x4E", "-z", "0x4E"}, 0x4E00, 0x4EFF, 65535},
+        {"Cantarell", cantarellPath, 0, {}, 0, 0xFFFF, 1322, ""},
+        {"NotoSansCJK", notoSansCjkPath, 2, {"-i", "2", "-a", "0x4E", "-z", "0x4E"}, 0x4E00, 0x4EFF, 65535,
+         std::string(notoSansCjkPath) + " face 2 of 10\n"},
     };
     std::size_t ran = 0;
     for (const PostScriptRun& r : runs) {
@@ -40,12 +42,12 @@ TEST(PostScriptRun, TheToolConvertsTheFontAndTheRebuiltFontDrawsLikeTheSource) {
         ScratchDir dir;
         const std::string job = dir.file("chart.job");
         std::vector<std::string> arguments{"-o", job, "-f", r.fontName, "-t", r.path};
-        arguments.insert(arguments.end(), r.blocks.begin(), r.blocks.end());
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
         const ToolRun run = runTool(arguments);
         EXPECT_EQ(run.status, 0) << r.fontName << run.out << run.err;
         EXPECT_EQ(run.out, std::string(r.path) + ": PostScript outlines converted for download, " +
                                std::to_string(r.glyphs) + " glyphs\nfontHandle = 1\n" + r.path +
-                               " mapping = 590\n\nDONE\n\n");
+                               " mapping = 590\n" + r.faceLine + "\nDONE\n\n");
         EXPECT_EQ(run.err, "");
 
         const ToolRun listing = runDump({job});

@@ -1,50 +1,125 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and uses it as another project would; the
-# prefix and everything built against it are removed afterwards.
-#   package_test.sh installed     the installed tool runs; each installed header compiles alone
+# Installs the build into a temporary prefix and uses it as a user or another project would;
+# the prefix and everything built against it are removed afterwards.
+#   package_test.sh installed     each installed tool runs and names the project's version;
+#                                 each installed header compiles alone
+#   package_test.sh man_pages     each tool's man page renders without a warning and lists
+#                                 every option the tool's help lists
 #   package_test.sh find_package  the consumer built through find_package(tovan CONFIG)
 #   package_test.sh pkg_config    the consumer built through pkg-config
+#   package_test.sh deb           the Debian package cpack makes: the project's version,
+#                                 dependencies found from the binaries, the installed files
 # Environment: TOVAN_BUILD_DIR (the build to install), TOVAN_LIBDIR (its library folder
-# under the prefix), CMAKE, CXX and PKG_CONFIG (the build's own programs), TOVAN_FONT (a
-# TrueType font for the consumer).
+# under the prefix), TOVAN_TOOLS (the tools it builds), TOVAN_VERSION (the project's),
+# CMAKE, CPACK, CXX and PKG_CONFIG (the build's own programs), MAN and GROFF, TOVAN_FONT
+# (a TrueType font for the consumer).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovan-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+read -r -a tools <<<"$TOVAN_TOOLS"
 
-"$CMAKE" --install "$TOVAN_BUILD_DIR" --prefix "$prefix" >/dev/null
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+
+# The help text of a tool as it prints it (the chart tool prints it on standard error).
+help_of() {
+  case $1 in
+  tovanchart) "$prefix/bin/tovanchart" -h 2>&1 ;;
+  *) "$prefix/bin/$1" --help ;;
+  esac
+}
+
+# A job of one chart, written by the installed chart tool.
+chart_job() {
+  "$prefix/bin/tovanchart" -o "$work/chart.job" -f "Courier         " -a 0 -z 0 >/dev/null
+  echo "$work/chart.job"
+}
+
+if [[ $1 != deb ]]; then
+  "$CMAKE" --install "$TOVAN_BUILD_DIR" --prefix "$prefix" >/dev/null
+fi
 
 case $1 in
 installed)
-  "$prefix/bin/tovanchart" -o "$work/chart.job" -f Courier >"$work/out"
-  grep -q DONE "$work/out"
-  [[ $(head -c 9 "$work/chart.job") == $'\e%-12345X' ]]
+  for tool in "${tools[@]}"; do
+    [[ -x $prefix/bin/$tool ]] || fail "not installed: $tool"
+  done
+  # The chart tool names its version in the first line of its help, after the path it was started with.
+  usage=$("$prefix/bin/tovanchart" -h 2>&1)
+  first=${usage%%$'\n'*}
+  [[ ${first##*/} == "tovanchart V$TOVAN_VERSION" ]] || fail "tovanchart does not name version $TOVAN_VERSION: $first"
+  for tool in "${tools[@]}"; do
+    [[ $tool == tovanchart ]] && continue
+    [[ $("$prefix/bin/$tool" --version) == "$tool V$TOVAN_VERSION" ]] || fail "$tool --version is not $TOVAN_VERSION"
+  done
+
+  # A job piped from the chart tool into the inspector.
+  "$prefix/bin/tovanchart" -o - -f "Courier         " -z 3 2>"$work/console" |
+    "$prefix/bin/tovandump" --summary - >"$work/summary"
+  grep -qx "pages: 4" "$work/summary" || fail "the piped job does not hold 4 pages"
+  [[ $(<"$work/console") == $'\nDONE' ]] || fail "unexpected console text: $(<"$work/console")"
+  if [[ " ${tools[*]} " == *" tovanview "* ]]; then
+    "$prefix/bin/tovanview" "$(chart_job)" -o "$work/chart.png" >/dev/null
+    [[ $(head -c 4 "$work/chart.png" | tail -c 3) == PNG ]] || fail "tovanview wrote no PNG image"
+  fi
 
   include=$prefix/include/tovan
-  for header in streamwriter/streamwriter.h truetype/tovanttlib.h; do
-    [[ -f $include/$header ]] || { echo "not installed: $header" >&2; exit 1; }
+  for header in streamwriter/streamwriter.h truetype/tovanttlib.h jobreader/jobreader.h; do
+    [[ -f $include/$header ]] || fail "not installed: $header"
   done
   mapfile -t headers < <(cd "$include" && find . -name '*.h' -printf '%P\n' | sort)
   for header in "${headers[@]}"; do
     echo "#include <$header>" |
       "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$include" -x c++ - ||
-      { echo "does not compile alone: $header" >&2; exit 1; }
+      fail "does not compile alone: $header"
+  done
+  ;;
+man_pages)
+  for tool in "${tools[@]}"; do
+    page=$prefix/share/man/man1/$tool.1
+    [[ -f $page ]] || fail "no man page: $page"
+    warnings=$("$GROFF" -ww -z -man "$page" 2>&1) || fail "groff cannot read $page"
+    [[ -z $warnings ]] || fail "groff warns on $page: $warnings"
+    LC_ALL=C MANWIDTH=100 MANPAGER=cat "$MAN" -l "$page" >"$work/$tool.txt" 2>"$work/man-errors" ||
+      fail "man -l cannot render $page: $(<"$work/man-errors")"
+    grep -q "^NAME" "$work/$tool.txt" || fail "man -l renders no NAME section of $page"
+    # Every option of the help, as the help writes it ("-o s", "--fonts DIR").
+    help_of "$tool" | sed -n 's/^  \([^ ]\([^ ]\| [^ ]\)*\).*/\1/p' | while IFS= read -r option; do
+      grep -qF -- "$option" "$work/$tool.txt" || fail "the man page of $tool does not list $option"
+    done
   done
   ;;
 find_package)
   "$CMAKE" -S "$here/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
   "$CMAKE" --build "$work/consumer" >/dev/null
-  "$work/consumer/consumer" "$TOVAN_FONT"
+  "$work/consumer/consumer" "$TOVAN_FONT" "$(chart_job)"
   ;;
 pkg_config)
   # Only the temporary prefix is searched, never the system's folders.
-  flags=$(PKG_CONFIG_LIBDIR="$prefix/$TOVAN_LIBDIR/pkgconfig" "$PKG_CONFIG" --cflags --libs tovanttlib tovanstreamwriter)
+  flags=$(PKG_CONFIG_LIBDIR="$prefix/$TOVAN_LIBDIR/pkgconfig" "$PKG_CONFIG" --cflags --libs tovanttlib tovanjobreader)
   # shellcheck disable=SC2086  # the flags are separate words
   "$CXX" -std=c++20 -Wall -Wextra -Werror "$here/consumer/consumer.cpp" -o "$work/consumer" $flags
-  "$work/consumer" "$TOVAN_FONT"
+  "$work/consumer" "$TOVAN_FONT" "$(chart_job)"
+  ;;
+deb)
+  (cd "$TOVAN_BUILD_DIR" && "$CPACK" -G DEB -B "$work/deb" >/dev/null)
+  debs=("$work"/deb/*.deb)
+  ((${#debs[@]} == 1)) || fail "cpack made ${#debs[@]} packages"
+  [[ $(dpkg-deb --field "${debs[0]}" Version) == "$TOVAN_VERSION" ]] || fail "the package's version is not $TOVAN_VERSION"
+  # Found by dpkg-shlibdeps: every tool links the C++ runtime.
+  dpkg-deb --field "${debs[0]}" Depends | grep -q "libstdc++6" || fail "no dependencies found from the binaries"
+  dpkg-deb --contents "${debs[0]}" | awk '{ print $NF }' >"$work/contents"
+  for file in "${tools[@]/#/./usr/bin/}" "${tools[@]/#/./usr/share/man/man1/}" \
+    ./usr/include/tovan/jobreader/jobreader.h ./usr/lib/cmake/tovan/tovanConfig.cmake; do
+    [[ $file == *man1/* ]] && file=$file.1
+    grep -qxF -- "$file" "$work/contents" || fail "not in the package: $file"
+  done
   ;;
 *)
   echo "unknown check: $1" >&2

@@ -31,11 +31,14 @@ inline std::string readFile(const std::string& path) {
 
 // Runs a program as its own process with argv[0] `name` and the given arguments,
 // standard input from `inputPath` (or none), and collects its status and console text.
+// With `appendOutputTo`, standard output is appended to that file instead, as the shell's
+// `>>` does, and `out` stays empty.
 inline ToolRun runProgram(const char* path, const std::string& name, const std::vector<std::string>& arguments,
-                          const std::string& inputPath = "/dev/null") {
+                          const std::string& inputPath = "/dev/null", const std::string& appendOutputTo = "") {
     ScratchDir console;
     const std::string outPath = console.file("stdout");
     const std::string errPath = console.file("stderr");
+    const bool appending = !appendOutputTo.empty();
     std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -45,7 +48,8 @@ inline ToolRun runProgram(const char* path, const std::string& name, const std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, appending ? appendOutputTo.c_str() : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | (appending ? O_APPEND : O_TRUNC), 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     ToolRun run;
@@ -55,15 +59,16 @@ inline ToolRun runProgram(const char* path, const std::string& name, const std::
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(outPath);
+    if (!appending) run.out = readFile(outPath);
     run.err = readFile(errPath);
     return run;
 }
 
 #ifdef TOVANCHART_PATH
-// Runs the chart tool with argv[0] "tovanchart" and the given arguments.
-inline ToolRun runTool(const std::vector<std::string>& arguments) {
-    return runProgram(TOVANCHART_PATH, "tovanchart", arguments);
+// Runs the chart tool with argv[0] "tovanchart" and the given arguments (standard output
+// appended to `appendOutputTo` when given).
+inline ToolRun runTool(const std::vector<std::string>& arguments, const std::string& appendOutputTo = "") {
+    return runProgram(TOVANCHART_PATH, "tovanchart", arguments, "/dev/null", appendOutputTo);
 }
 #endif
 

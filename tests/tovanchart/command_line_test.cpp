@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -m n -a n -z n -4vrseh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -m n -a n -z n -4vrseh]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
     "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
@@ -32,6 +32,7 @@ const std::string usage =
     "                      680 - UHC          (21H)\n"
     "            (default = 590)\n"
     "  -t n    TrueType font file to download and print with (optional)\n"
+    "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)\n"
     "  -a n    First Block (default = 0)\n"
     "  -z n    Last Block  (default = 255)\n"
     "  -4      4-Up mode\n"
@@ -112,7 +113,19 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
          "client: Option -s needs a TrueType font file (-t)\n"},
         {"refused before the block range", {"-o", "OUT", "-f", "Courier", "-s", "-a", "5", "-z", "3"}, 1,
          "client: Option -s needs a TrueType font file (-t)\n"},
+        {"face without -t", {"-o", "OUT", "-f", "Courier", "-i", "0"}, 1,
+         "client: Option -i needs a TrueType font file (-t)\n"},
+        {"face above 32 bits", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i", "0x100000000"}, 1,
+         "client: Option -i needs a number from 0 to 4294967295, not '0x100000000'\n"},
+        {"negative face", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i-1"}, 1,
+         "client: Option -i needs a number from 0 to 4294967295, not '-1'\n"},
         {"-s and -e with nothing else", {"-s", "-e"}, 1, usage},
+        // With the job on standard output the refusals print what they always print.
+        {"illegal option, job to standard output", {"-o", "-", "-f", "Courier", "-c"}, 1,
+         "tovanchart: illegal option -c\n" + usage},
+        {"first above last, job to standard output", {"-o-", "-f", "Courier", "-a", "5", "-z", "3"}, 1,
+         "\nError: First Block must be <= Last Block\n\n"},
+        {"help, job to standard output", {"-o", "-", "-h"}, 0, usage},
         {"help before the refusal", {"-o", "OUT", "-f", "Courier", "-s", "-h"}, 0, usage},
     };
     for (const auto& c : cases) {
@@ -193,6 +206,71 @@ TEST(CommandLine, ASuccessfulRunWritesTheEnvelopeAndHeaderLineAndEndsWithTheEsca
     ASSERT_GE(job.size(), jobOpening.size() + escape.size());
     EXPECT_EQ(job.substr(0, jobOpening.size()), jobOpening);
     EXPECT_EQ(job.substr(job.size() - escape.size()), escape);
+}
+
+constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// "-o -" sends the job to standard output and every console line to standard error: the
+// bytes on standard output are those the same run writes into a file, and standard error
+// carries what that run prints on either stream. Each run here prints on one stream only,
+// so the order of its lines is the order the file run gives them.
+TEST(StandardOutput, TheJobIsTheSameRunsFileAndTheConsoleLinesGoToStandardError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"resident font", {"-f", "Courier", "-a", "3", "-z", "4"}, 0},
+        {"4-up resident font", {"-f", "Courier", "-4", "-v"}, 0},
+        {"downloaded font with its progress lines", {"-f", "DejaVu", "-t", dejaVuSans, "-s", "-e", "-z", "3"}, 0},
+        {"mapping refused after the file was created", {"-f", "DejaVu", "-t", dejaVuSans, "-m", "616"}, 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string file = dir.file("chart.job");
+        std::vector<std::string> toFile{"-o", file};
+        std::vector<std::string> toOutput{"-o", "-"};
+        toFile.insert(toFile.end(), c.args.begin(), c.args.end());
+        toOutput.insert(toOutput.end(), c.args.begin(), c.args.end());
+        const auto fileRun = runTool(toFile);
+        const auto outputRun = runTool(toOutput);
+
+        EXPECT_EQ(fileRun.status, c.status) << c.name;
+        EXPECT_EQ(outputRun.status, c.status) << c.name;
+        EXPECT_TRUE(fileRun.out.empty() || fileRun.err.empty()) << c.name;
+        EXPECT_EQ(outputRun.err, fileRun.out + fileRun.err) << c.name;
+        EXPECT_TRUE(outputRun.out == readFile(file)) << c.name << ": the job on standard output differs from the file";
+        if (c.status == 0) {
+            EXPECT_EQ(outputRun.out.substr(0, jobOpening.size()), jobOpening) << c.name;
+        }
+        EXPECT_FALSE(exists("-")) << c.name << ": no file named -";
+    }
+}
+
+TEST(StandardOutput, AJobThatCannotBeWrittenIsReportedOnStandardError) {
+    const auto run = runTool({"-o", "-", "-f", "Courier"}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: Unable to write -\n");
+}
+
+// `tovanchart -o - -t font.ttf >> font.ttf` would append the job to the font it reads.
+TEST(StandardOutput, StandardOutputLedOntoTheFontFileIsRefusedAndTheFontKept) {
+    ScratchDir dir;
+    const std::string font = dir.file("font.ttf");
+    const std::string fontBytes = "\x00\x01\x00\x00 not really a font";
+    std::ofstream(font, std::ios::binary) << fontBytes;
+    const auto run = runTool({"-o", "-", "-f", "Soft", "-t", font}, font);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: - is the TrueType file " + font + "; it would be overwritten\n");
+    EXPECT_EQ(readFile(font), fontBytes);
+
+    // Standard output led onto another file takes the job there.
+    const std::string elsewhere = dir.file("elsewhere.job");
+    const auto resident = runTool({"-o", "-", "-f", "Courier", "-a", "1", "-z", "1"}, elsewhere);
+    EXPECT_EQ(resident.status, 0);
+    EXPECT_EQ(resident.err, done);
+    EXPECT_EQ(readFile(elsewhere).substr(0, jobOpening.size()), jobOpening);
 }
 
 }  // namespace

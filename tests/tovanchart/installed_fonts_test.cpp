@@ -1,6 +1,7 @@
-// Every font installed on the machine through the tool with -t and all 256 blocks: the run
-// ends with status 0 and a complete job, or with status 1 and the library's reason; it
-// never crashes or hangs (the sanitizer build runs this too).
+// Every font installed on the machine, and every face of each installed collection, through
+// the tool with -t (and -i) and all 256 blocks: the run ends with status 0 and a complete
+// job, or with status 1 and the library's reason; it never crashes or hangs (the sanitizer
+// build runs this too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,24 @@ namespace {
 
 using namespace testing;
 
-std::vector<std::string> installedFonts() {
+// One face of an installed font file; `faceCount` above 1 for a collection.
+struct InstalledFace {
+    std::string path;
+    std::uint32_t faceIndex;
+    std::uint32_t faceCount;
+};
+
+// The faces of a file as the library counts them; a file it cannot count is run once, as
+// a single font, for the registration to refuse.
+std::uint32_t faceCountOf(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 1;
+    FontFile font(file);
+    std::uint32_t count = 0;
+    return tovanttlib_GetFaceCount(&clientSeek, &clientRead, font.handle(), &count) ? count : 1;
+}
+
+std::vector<InstalledFace> installedFaces() {
     std::vector<std::string> fonts;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fonts", error)) {
@@ -24,7 +42,12 @@ std::vector<std::string> installedFonts() {
             fonts.push_back(entry.path().string());
     }
     std::sort(fonts.begin(), fonts.end());
-    return fonts;
+    std::vector<InstalledFace> faces;
+    for (const std::string& path : fonts) {
+        const std::uint32_t count = faceCountOf(path);
+        for (std::uint32_t index = 0; index < count; ++index) faces.push_back({path, index, count});
+    }
+    return faces;
 }
 
 std::string lastLine(const std::string& text) {
@@ -33,17 +56,20 @@ std::string lastLine(const std::string& text) {
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
 }
 
-class InstalledFont : public ::testing::TestWithParam<std::string> {};
+class InstalledFont : public ::testing::TestWithParam<InstalledFace> {};
 
 TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
-    const std::string& path = GetParam();
+    const auto& [path, faceIndex, faceCount] = GetParam();
     ScratchDir dir;
     const std::string out = dir.file("chart.job");
-    auto run = runTool({"-o", out, "-f", "Installed", "-t", path});
+    std::vector<std::string> args{"-o", out, "-f", "Installed", "-t", path};
+    if (faceCount > 1) args.insert(args.end(), {"-i", std::to_string(faceIndex)});
+    auto run = runTool(args);
     // A font of another mapping is run again under its own, so that it is downloaded too.
     const std::string mismatch = "client: " + path + " can only be used with mapping = ";
     if (run.status == 1 && lastLine(run.out).rfind(mismatch, 0) == 0) {
-        run = runTool({"-o", out, "-f", "Installed", "-t", path, "-m", lastLine(run.out).substr(mismatch.size())});
+        args.insert(args.end(), {"-m", lastLine(run.out).substr(mismatch.size())});
+        run = runTool(args);
     }
     EXPECT_EQ(run.err, "");
     ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.out;
@@ -51,7 +77,12 @@ TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
     const std::string converted = path + ": PostScript outlines converted for download, ";
     const std::string registration = run.out.rfind(converted, 0) == 0 ? run.out.substr(run.out.find('\n') + 1) : run.out;
     if (run.status == 0) {
-        EXPECT_EQ(registration.rfind("fontHandle = 1\n" + path + " mapping = ", 0), 0u) << run.out;
+        const std::string mapping = "fontHandle = 1\n" + path + " mapping = ";
+        EXPECT_EQ(registration.rfind(mapping, 0), 0u) << run.out;
+        // The mapping line, then (for a collection) the face line.
+        const std::string faceLine = path + " face " + std::to_string(faceIndex) + " of " + std::to_string(faceCount) + "\n";
+        const std::size_t afterMapping = registration.find('\n', mapping.size()) + 1;
+        EXPECT_EQ(registration.compare(afterMapping, faceLine.size(), faceLine) == 0, faceCount > 1) << run.out;
         EXPECT_TRUE(run.out.ends_with(done)) << run.out;
         const ReadJob job = readJob(out);
         EXPECT_EQ(job.error, "");
@@ -65,14 +96,15 @@ TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
     }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = std::filesystem::path(info.param).stem().string();
+std::string testName(const ::testing::TestParamInfo<InstalledFace>& info) {
+    std::string name = std::filesystem::path(info.param.path).stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    if (info.param.faceCount > 1) name += "_face" + std::to_string(info.param.faceIndex);
     return name + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, InstalledFont, ::testing::ValuesIn(installedFonts()), testName);
+INSTANTIATE_TEST_SUITE_P(Fonts, InstalledFont, ::testing::ValuesIn(installedFaces()), testName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(InstalledFont);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Job files as the tool writes them: the envelope around one session whose charts follow
-// the command line, byte for byte, and the same bytes from run to run.
+// the command line, byte for byte, and the same bytes from run to run; and the -v job of a
+// font with a mort table, the same as the tool has always written it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,6 +131,31 @@ TEST(JobFile, TheDefaultJobIsTheSameFromRunToRun) {
     const Job first = runJob({"-f", "Courier"});
     const Job second = runJob({"-f", "Courier"});
     EXPECT_EQ(first.bytes, second.bytes);
+}
+
+// A 64-bit FNV-1a hash, to recognise a file of several megabytes by a number.
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x100000001B3;
+    return hash;
+}
+
+// The whole -v job of gbsn00lp (its vertical forms from its mort table) as the tool wrote it
+// before fonts could give their forms through GSUB: its size and hash, with those of the
+// font file (fonts-arphic-gbsn00lp 2.11-16) it was written from.
+TEST(JobFile, TheVerticalJobOfAFontWithAMortTableIsTheOneTheToolHasAlwaysWritten) {
+    const std::string font = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+    const std::string fontBytes = readFile(font);
+    if (fontBytes.size() != 5192076 || fnv1a(fontBytes) != 0xE9D9AA1683FB6B6B) {
+        GTEST_SKIP() << font << " is missing or not the file the job was recorded from";
+    }
+    ScratchDir dir;
+    const std::string out = dir.file("song.job");
+    const auto run = runTool({"-o", out, "-v", "-f", "Song", "-t", font});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string job = readFile(out);
+    EXPECT_EQ(job.size(), 5878049u);
+    EXPECT_EQ(fnv1a(job), 0x3DE1797037EF81E4u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Files with PostScript outlines are told from TrueType ones by their own directory: a
 // single font of sfnt version 'OTTO', a TrueType-versioned font that lists a CFF table, a
-// collection whose face has either. The run converts them where the converter is built,
+// collection whose chosen face has either. The run converts them where the converter is built,
 // and otherwise stops with the line that names the package it needs.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,16 @@ Bytes collectionOf(const Bytes& first, const Bytes& face) {
     return file;
 }
 
+// The refusal of a face with PostScript outlines: FreeType cannot open these files' faces,
+// or the build has no converter.
+std::string refusalOf(const std::string& font) {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    return "client: " + font + " is not a font face FreeType can open\n";
+#else
+    return "client: " + font + " has PostScript outlines; converting them needs FreeType (Debian package libfreetype-dev)\n";
+#endif
+}
+
 TEST(PostScriptFont, EachKindOfFileWithPostScriptOutlinesGoesToTheConversion) {
     const struct {
         const char* name;
@@ -62,28 +72,26 @@ TEST(PostScriptFont, EachKindOfFileWithPostScriptOutlinesGoesToTheConversion) {
         writeFile(font, c.file);
         const ToolRun run = runTool({"-o", dir.file("job"), "-f", "F", "-t", font});
         EXPECT_EQ(run.status, 1) << c.name;
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
         // These files are no fonts FreeType would open; what matters is that the
         // conversion, not the registration, refused them.
-        EXPECT_EQ(run.out, "client: " + font + " is not a font face FreeType can open\n") << c.name;
-#else
-        EXPECT_EQ(run.out, "client: " + font +
-                               " has PostScript outlines; converting them needs FreeType (Debian package libfreetype-dev)\n")
-            << c.name;
-#endif
+        EXPECT_EQ(run.out, refusalOf(font)) << c.name;
         EXPECT_EQ(run.err, "") << c.name;
         EXPECT_EQ(readFile(dir.file("job")), "") << c.name;
     }
 }
 
-TEST(PostScriptFont, ACollectionWhoseFirstFaceIsTrueTypeIsNotConverted) {
+TEST(PostScriptFont, TheChosenFaceOfACollectionAloneDecidesTheConversion) {
     ScratchDir dir;
     const std::string font = dir.file("ttf-first.ttc");
     writeFile(font, collectionOf(minimalFont().build(), otto()));
-    const ToolRun run = runTool({"-o", dir.file("job"), "-f", "F", "-t", font});
-    EXPECT_EQ(run.status, 1);
-    // The registration's own refusal of a collection file.
-    EXPECT_EQ(run.out, "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n");
+
+    const ToolRun trueType = runTool({"-o", dir.file("job"), "-f", "F", "-t", font});
+    EXPECT_EQ(trueType.status, 0) << trueType.out;
+    EXPECT_EQ(trueType.out.rfind("fontHandle = 1\n", 0), 0u) << trueType.out;
+
+    const ToolRun postScript = runTool({"-o", dir.file("job"), "-f", "F", "-t", font, "-i", "1"});
+    EXPECT_EQ(postScript.status, 1);
+    EXPECT_EQ(postScript.out, refusalOf(font));
 }
 
 }  // namespace

@@ -183,19 +183,20 @@ const Typeface* residentFace(FontBook& fonts, const char* name) {
 TEST(ResidentFonts, CourierNamesGetAMonospacedFontAndBdItsBoldFace) {
     const struct {
         const char* name;
-        std::vector<std::string> families;
+        std::string family, generic;
         bool bold, monospaced;
     } styles[] = {
-        {courier, {"Courier", "monospace"}, false, true},
-        {courierBold, {"Courier", "monospace"}, true, true},
-        {"Courier", {"Courier", "monospace"}, false, true},
-        {"HelveticaBd", {"Helvetica"}, true, false},
-        {"Mincho          ", {"Mincho"}, false, false},
-        {"\x01\x02", {}, false, false},
+        {courier, "Courier", "monospace", false, true},
+        {courierBold, "Courier", "monospace", true, true},
+        {"Courier", "Courier", "monospace", false, true},
+        {"HelveticaBd", "Helvetica", "", true, false},
+        {"Mincho          ", "Mincho", "", false, false},
+        {"\x01\x02", "", "", false, false},
     };
     for (const auto& s : styles) {
         const ResidentStyle style = residentStyleOf(s.name);
-        EXPECT_EQ(style.families, s.families) << s.name;
+        EXPECT_EQ(style.family, s.family) << s.name;
+        EXPECT_EQ(style.generic, s.generic) << s.name;
         EXPECT_EQ(style.bold, s.bold) << s.name;
         EXPECT_EQ(style.monospaced, s.monospaced) << s.name;
     }

@@ -119,9 +119,17 @@ TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
         EXPECT_NE(run.err.find("usage: tovanview JOB -o OUTPUT"), std::string::npos);
         EXPECT_TRUE(filesIn(dir).empty()) << c.message;
     }
-    const ToolRun help = runView({"-h"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, 30), "usage: tovanview JOB -o OUTPUT");
+    for (const char* asked : {"-h", "--help"}) {
+        const ToolRun help = runView({asked, "x.job"});
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_EQ(help.out.substr(0, 30), "usage: tovanview JOB -o OUTPUT") << asked;
+        EXPECT_EQ(help.err, "") << asked;
+    }
+    // The version of the project; it stops the run as the help does.
+    const ToolRun version = runView({"--version", "/nonexistent/job", "-o", "x.png"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tovanview V" TOVAN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(Jobs, WhatIsNotDrawnIsNamedOnceAndThePagesAreDrawnAllTheSame) {

@@ -1,8 +1,9 @@
 // Real fonts against FreeType: DejaVu Sans registers with mapping 590 and its header
 // values, and every code 0 to 0xFFFF maps to the glyph that FreeType's lookup in the
 // font's (3, 1) character map gives; the characters downloaded from DejaVu Sans and from
-// a font with vertical metrics and pairs carry the font's own outlines and metrics; and
-// the width query answers with FreeType's advances for every code of both fonts.
+// a font with vertical metrics and pairs carry the font's own outlines and metrics, and so
+// do those of every face of two font collections; and the width query answers with
+// FreeType's advances for every code of both fonts.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -28,6 +29,10 @@ namespace {
 
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+// Collections: AR PL UMing holds four faces with vertical metrics; of the three faces of
+// WenQuanYi Zen Hei the second has none.
+constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+constexpr const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 Bytes readFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
@@ -36,8 +41,8 @@ Bytes readFile(const char* path) {
 
 class FreeTypeFace {
 public:
-    explicit FreeTypeFace(const char* path) {
-        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, 0, &face_);
+    explicit FreeTypeFace(const char* path, FT_Long faceIndex = 0) {
+        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, faceIndex, &face_);
     }
     ~FreeTypeFace() {
         if (face_) FT_Done_Face(face_);
@@ -116,19 +121,20 @@ std::int16_t bearingIn(const Bytes& table, std::uint16_t glyph, std::uint16_t lo
     return static_cast<std::int16_t>(peek16(table.data(), at));
 }
 
-// Every character of a full-range download: its record carries the glyph's own outline
-// bytes from glyf, FreeType's unscaled advance, the side bearings of hmtx (and vmtx), and
-// every code FreeType maps gets exactly one character with FreeType's glyph.
-void checkDownloadAgainstFreeType(const char* path, bool vertical) {
-    MemoryFont font(readFile(path));
+// Every character of a full-range download of face `faceIndex`: its record carries the
+// glyph's own outline bytes from glyf, FreeType's unscaled advance, the side bearings of
+// hmtx (and vmtx), and every code FreeType maps gets exactly one character with FreeType's
+// glyph; a mapped glyph's vertical form, when the font has vertical pairs, goes with it.
+void checkDownloadAgainstFreeType(const Bytes& bytes, const char* path, std::uint32_t faceIndex, bool vertical) {
+    MemoryFont font(bytes);
     ASSERT_FALSE(font.bytes.empty()) << path;
-    FreeTypeFace face(path);
+    FreeTypeFace face(path, faceIndex);
     ASSERT_NE(face.get(), nullptr) << path;
     FT_Face f = face.get();
     const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(f, FT_SFNT_HEAD));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
     const auto* vhea = static_cast<const TT_VertHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_VHEA));
-    ASSERT_EQ(vhea != nullptr, vertical) << path;
+    ASSERT_EQ(vhea != nullptr, vertical) << path << " face " << faceIndex;
     const Bytes glyf = face.table(TTAG_glyf), loca = face.table(TTAG_loca), hmtx = face.table(TTAG_hmtx),
                 vmtx = face.table(TTAG_vmtx);
     const auto outlineOf = [&](std::uint16_t g) {
@@ -141,9 +147,8 @@ void checkDownloadAgainstFreeType(const char* path, bool vertical) {
     };
 
     FontInfo info{};
-    ASSERT_TRUE(font.registerFont(info)) << path << " error " << tovanttlib_GetLastError();
+    ASSERT_TRUE(font.registerFace(faceIndex, info)) << path << " error " << tovanttlib_GetLastError();
     const FontRecord* record = findFontRecord(info.fontHandle);
-    ASSERT_EQ(record->vertSubst.pairs != nullptr, vertical) << path;
     CapturedStream s;
     ASSERT_TRUE(tovanttlib_DownloadHeader(s, info.fontHandle, "Real"));
     ASSERT_TRUE(tovanttlib_DownloadCharacter(s, info.fontHandle, "Real", 0, 0xFFFF)) << tovanttlib_GetLastError();
@@ -175,8 +180,7 @@ void checkDownloadAgainstFreeType(const char* path, bool vertical) {
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(f, code));
         const auto it = glyphByCode.find(static_cast<std::uint16_t>(code));
         ASSERT_EQ(it == glyphByCode.end() ? 0 : it->second, expected) << path << " code " << code;
-        // A mapped glyph's vertical form went along with it.
-        if (vertical && expected != 0) {
+        if (record->vertSubst.pairs != nullptr && expected != 0) {
             const std::uint16_t substitute =
                 getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, expected);
             EXPECT_TRUE(glyphsSent.count(substitute)) << path << " code " << code;
@@ -186,12 +190,44 @@ void checkDownloadAgainstFreeType(const char* path, bool vertical) {
 }
 
 TEST_F(RealFont, DejaVuSansCharactersCarryTheFontsOutlinesAndMetrics) {
-    checkDownloadAgainstFreeType(dejaVuSans, false);
+    checkDownloadAgainstFreeType(readFile(dejaVuSans), dejaVuSans, 0, false);
 }
 
 TEST_F(RealFont, VerticalFontCharactersAreClassTwoWithTheFontsVerticalBearings) {
-    checkDownloadAgainstFreeType(gbsn00lp, true);
+    MemoryFont font(readFile(gbsn00lp));
+    EXPECT_NE(recordOf(registered(font))->vertSubst.pairs, nullptr);
+    checkDownloadAgainstFreeType(font.bytes, gbsn00lp, 0, true);
 }
+
+// An installed collection, read once for all its faces, and its face count as FreeType
+// reads it; no bytes when it is not installed.
+struct InstalledCollection {
+    Bytes bytes;
+    std::uint32_t faceCount = 0;
+
+    explicit InstalledCollection(const char* file) : bytes(readFile(file)) {
+        FreeTypeFace face(file);
+        if (face.get() != nullptr) faceCount = static_cast<std::uint32_t>(face.get()->num_faces);
+    }
+};
+
+void checkEveryFaceAgainstFreeType(const char* path) {
+    const InstalledCollection collection(path);
+    if (collection.bytes.empty()) GTEST_SKIP() << path << " is not installed";
+    MemoryFont file(collection.bytes);
+    std::uint32_t count = 0;
+    ASSERT_TRUE(file.faceCount(count)) << path;
+    EXPECT_EQ(count, collection.faceCount) << path;
+    EXPECT_GE(count, 3u) << path;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        FreeTypeFace face(path, index);
+        ASSERT_NE(face.get(), nullptr) << path << " face " << index;
+        checkDownloadAgainstFreeType(collection.bytes, path, index, FT_HAS_VERTICAL(face.get()));
+    }
+}
+
+TEST_F(RealFont, EveryFaceOfUMingCarriesItsOwnOutlinesAndMetrics) { checkEveryFaceAgainstFreeType(uming); }
+TEST_F(RealFont, EveryFaceOfZenHeiCarriesItsOwnOutlinesAndMetrics) { checkEveryFaceAgainstFreeType(zenHei); }
 
 // The vertical pairs of the header are the mort table's own, closed by FF FF FF FF.
 TEST_F(RealFont, VerticalFontHeaderCarriesItsPairs) {
@@ -218,17 +254,34 @@ TEST_F(RealFont, VerticalFontHeaderCarriesItsPairs) {
 
 // The whole-font walk over the segments and the range download's code-by-code lookup
 // send the same characters in the same order.
+void checkWholeFontEqualsHeaderAndFullRange(MemoryFont& font, std::uint32_t faceIndex) {
+    FontInfo info{};
+    ASSERT_TRUE(font.registerFace(faceIndex, info)) << "face " << faceIndex << " error " << tovanttlib_GetLastError();
+    const FontRecord* record = findFontRecord(info.fontHandle);
+    CapturedStream whole;
+    ASSERT_TRUE(tovanttlib_DownloadFont(whole, info.fontHandle, "D"));
+    clearBits(record->glyphsSent, record->lastGlyph);
+    CapturedStream parts;
+    ASSERT_TRUE(tovanttlib_DownloadHeader(parts, info.fontHandle, "D"));
+    ASSERT_TRUE(tovanttlib_DownloadCharacter(parts, info.fontHandle, "D", 0, 0xFFFF));
+    EXPECT_EQ(whole.written(), parts.written()) << "face " << faceIndex << ": " << firstDifference(whole.written(), parts.written());
+    ASSERT_TRUE(tovanttlib_RemoveFont(info.fontHandle));
+}
+
 TEST_F(RealFont, WholeFontEqualsHeaderAndFullRange) {
     MemoryFont font(readFile(dejaVuSans));
-    const std::uint8_t handle = registered(font);
-    CapturedStream whole;
-    ASSERT_TRUE(tovanttlib_DownloadFont(whole, handle, "D"));
-    clearBits(findFontRecord(handle)->glyphsSent, findFontRecord(handle)->lastGlyph);
-    CapturedStream parts;
-    ASSERT_TRUE(tovanttlib_DownloadHeader(parts, handle, "D"));
-    ASSERT_TRUE(tovanttlib_DownloadCharacter(parts, handle, "D", 0, 0xFFFF));
-    EXPECT_EQ(whole.written(), parts.written()) << firstDifference(whole.written(), parts.written());
+    checkWholeFontEqualsHeaderAndFullRange(font, 0);
 }
+
+void checkWholeFontOfEveryFace(const char* path) {
+    const InstalledCollection collection(path);
+    if (collection.bytes.empty()) GTEST_SKIP() << path << " is not installed";
+    MemoryFont file(collection.bytes);
+    for (std::uint32_t index = 0; index < collection.faceCount; ++index) checkWholeFontEqualsHeaderAndFullRange(file, index);
+}
+
+TEST_F(RealFont, WholeFontOfEachUMingFaceEqualsHeaderAndFullRange) { checkWholeFontOfEveryFace(uming); }
+TEST_F(RealFont, WholeFontOfEachZenHeiFaceEqualsHeaderAndFullRange) { checkWholeFontOfEveryFace(zenHei); }
 
 // Every code's width at a size of one em is its glyph's unscaled advance as FreeType reads
 // it; with the vertical flag, in a font with vertical metrics, the codes that the mapping

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "gsubbuilder.h"
 #include "libraryfixture.h"
 
 namespace tovan::testing {
@@ -13,6 +14,13 @@ namespace {
 SfntBuilder verticalFont() {
     SfntBuilder font = minimalFont();
     addVertical(font);
+    return font;
+}
+
+// Vertical forms from GSUB instead of mort, through an extension lookup.
+SfntBuilder gsubFont() {
+    SfntBuilder font = verticalFont();
+    font.remove("mort").set("GSUB", buildGsub(vertFeature({LookupPlan{{byDelta(glyphList({1, 2}), 1)}, extensionLookup}})).bytes);
     return font;
 }
 
@@ -45,27 +53,39 @@ TEST_F(MemoryAccounting, RemoveFontReturnsExactlyThatFontsBlocks) {
     EXPECT_TRUE(Ledger::live.empty());
 }
 
-// Runs a registration of the vertical font with one fault injected by `inject`, for each
-// fault number from 0 until the registration no longer meets it, and checks that each
-// failed registration returned all its memory and left the registered font alone.
-void eachFault(const std::function<void(MemoryFont&, int)>& inject, int expectedError) {
+// Runs registrations of a vertical font with one fault injected by `inject`, for each fault
+// number from 0 until the registration no longer meets it, and checks that each failed
+// registration returned all its memory and left the registered font alone.
+void eachFault(const SfntBuilder& vertical, const std::function<void(MemoryFont&, int)>& inject, int expectedError) {
     using Ledger = MemoryLedger<0>;
     MemoryFont other(minimalFont());
     FontInfo info{};
     ASSERT_TRUE(other.registerFont(info));
+    const std::uint8_t otherHandle = info.fontHandle;
     const std::size_t blocksBefore = Ledger::live.size();
     int faults = 0;
     for (int fault = 0;; ++fault) {
-        MemoryFont font(verticalFont());
+        MemoryFont font(vertical);
         inject(font, fault);
         if (font.registerFont(info)) break;
         ++faults;
         EXPECT_EQ(tovanttlib_GetLastError(), expectedError) << "fault " << fault;
         EXPECT_EQ(Ledger::live.size(), blocksBefore) << "fault " << fault;
-        EXPECT_EQ(libraryState.fontList->fontHandle, info.fontHandle) << "fault " << fault;
+        EXPECT_EQ(libraryState.fontList->fontHandle, otherHandle) << "fault " << fault;
         EXPECT_EQ(libraryState.fontList->next, nullptr) << "fault " << fault;
     }
     EXPECT_GT(faults, 3);
+    Ledger::failAllocationAt = -1;
+    EXPECT_TRUE(tovanttlib_RemoveFont(info.fontHandle));
+    EXPECT_TRUE(tovanttlib_RemoveFont(otherHandle));
+}
+
+// The same for the font with pairs from mort and the font with pairs from GSUB.
+void eachFault(const std::function<void(MemoryFont&, int)>& inject, int expectedError) {
+    SCOPED_TRACE("pairs from mort");
+    eachFault(verticalFont(), inject, expectedError);
+    SCOPED_TRACE("pairs from GSUB");
+    eachFault(gsubFont(), inject, expectedError);
 }
 
 TEST_F(MemoryAccounting, EachRefusedAllocationFailsTheRegistrationAndLeavesNothing) {

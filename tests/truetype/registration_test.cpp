@@ -29,7 +29,7 @@ struct Refusal {
 std::vector<Refusal> refusals() {
     std::vector<Refusal> cases = {
         {"CFF outlines", [](SfntBuilder& f) { f.version = 0x4F54544F; }, EInvalidFont},
-        {"font collection", [](SfntBuilder& f) { f.version = 0x74746366; }, EInvalidFont},
+        {"collection header of an unknown version", [](SfntBuilder& f) { f.version = 0x74746366; }, EInvalidFont},
         {"sfnt version 2", [](SfntBuilder& f) { f.version = 0x00020000; }, EInvalidFont},
         {"maxp of 31 bytes", [](SfntBuilder& f) { f.entry("maxp").length = 31; }, EInvalidFont},
         {"maxp version 0.5", [](SfntBuilder& f) { poke32(f.data("maxp"), 0, 0x00005000); }, EInvalidFont},

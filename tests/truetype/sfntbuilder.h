@@ -219,19 +219,16 @@ struct SfntBuilder {
     }
     Bytes& data(const std::string& tag) { return entry(tag).data; }
 
-    Bytes build() const {
-        Bytes file;
+    std::size_t directoryBytes() const { return 12 + 16 * tables.size(); }
+
+    // The offset table and the directory, the tables placed at `offsets` (one per table)
+    // unless an entry gives its own.
+    void writeDirectory(Bytes& file, const std::vector<std::size_t>& offsets) const {
         put32(file, version);
         put16(file, static_cast<std::uint16_t>(tables.size()));
         put16(file, 0);
         put16(file, 0);
         put16(file, 0);
-        std::size_t next = 12 + 16 * tables.size();
-        std::vector<std::size_t> offsets;
-        for (const TableEntry& t : tables) {
-            offsets.push_back(next);
-            next = (next + t.data.size() + 3) & ~std::size_t{3};
-        }
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const TableEntry& t = tables[i];
             for (char c : t.tag) file.push_back(static_cast<std::uint8_t>(c));
@@ -239,9 +236,69 @@ struct SfntBuilder {
             put32(file, t.offset.value_or(static_cast<std::uint32_t>(offsets[i])));
             put32(file, t.length.value_or(static_cast<std::uint32_t>(t.data.size())));
         }
+    }
+
+    Bytes build() const {
+        std::size_t next = directoryBytes();
+        std::vector<std::size_t> offsets;
+        for (const TableEntry& t : tables) {
+            offsets.push_back(next);
+            next = (next + t.data.size() + 3) & ~std::size_t{3};
+        }
+        Bytes file;
+        writeDirectory(file, offsets);
         for (std::size_t i = 0; i < tables.size(); ++i) {
             file.resize(offsets[i], 0);
             file.insert(file.end(), tables[i].data.begin(), tables[i].data.end());
+        }
+        return file;
+    }
+};
+
+// A font collection: the "ttcf" header with one offset per face (version 2.0 adds three
+// zero fields after them), each face's offset table and directory, then the tables. A
+// table that several faces hold with the same tag and the same bytes is written once and
+// shared, as collections share glyf between their faces.
+struct CollectionBuilder {
+    std::uint32_t version = 0x00010000;
+    std::vector<SfntBuilder> faces;
+
+    // Where the offset of face `index` stands in the header.
+    static constexpr std::size_t faceOffsetAt(std::size_t index) { return 12 + 4 * index; }
+
+    Bytes build() const {
+        Bytes file;
+        put32(file, 0x74746366);
+        put32(file, version);
+        put32(file, static_cast<std::uint32_t>(faces.size()));
+        std::size_t next = faceOffsetAt(faces.size()) + (version >= 0x00020000 ? 12 : 0);
+        for (const SfntBuilder& face : faces) {
+            put32(file, static_cast<std::uint32_t>(next));
+            next += face.directoryBytes();
+        }
+        file.resize(file.size() + (version >= 0x00020000 ? 12 : 0), 0);
+
+        // Each distinct table once, in the order the faces first list it.
+        std::vector<const TableEntry*> written;
+        std::vector<std::size_t> writtenAt;
+        std::vector<std::vector<std::size_t>> offsets(faces.size());
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            for (const TableEntry& t : faces[f].tables) {
+                std::size_t i = 0;
+                while (i < written.size() && !(written[i]->tag == t.tag && written[i]->data == t.data)) ++i;
+                if (i == written.size()) {
+                    written.push_back(&t);
+                    next = (next + 3) & ~std::size_t{3};
+                    writtenAt.push_back(next);
+                    next += t.data.size();
+                }
+                offsets[f].push_back(writtenAt[i]);
+            }
+        }
+        for (std::size_t f = 0; f < faces.size(); ++f) faces[f].writeDirectory(file, offsets[f]);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            file.resize(writtenAt[i], 0);
+            file.insert(file.end(), written[i]->data.begin(), written[i]->data.end());
         }
         return file;
     }
@@ -362,6 +419,25 @@ inline SfntBuilder& setVerticalMetrics(SfntBuilder& font, std::uint16_t count, s
     return font.set("vhea", metricsHeader(longCount)).set("vmtx", metricsTable(distinctMetrics(count, true), longCount));
 }
 
+// A face over four outlines that every face of twoFaceCollection holds alike; its
+// character map sends `firstCode` to `lastCode` to glyphs `firstGlyph` and on, and its
+// OS/2 carries its own descender.
+inline SfntBuilder sharedOutlineFace(std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t firstGlyph,
+                                     std::int16_t descender) {
+    SfntBuilder font = minimalFont();
+    setGlyphs(font, {simpleOutline(10), simpleOutline(12, 40), simpleOutline(14, 80), simpleOutline(16, 120)});
+    const auto delta = static_cast<std::uint16_t>(firstGlyph - firstCode);
+    font.set("cmap", unicodeCmap(format4({{firstCode, lastCode, delta, 0}, {0xFFFF, 0xFFFF, 1, 0}})));
+    font.set("OS/2", os2Table(1, 86, descender));
+    return font;
+}
+
+// Two faces sharing glyf, loca, hhea and hmtx: face 0 maps 'A' to 'C' to glyphs 1 to 3,
+// face 1 maps 'X' and 'Y' to glyphs 2 and 3.
+inline CollectionBuilder twoFaceCollection(std::uint32_t version = 0x00010000) {
+    return CollectionBuilder{version, {sharedOutlineFace(0x41, 0x43, 1, -300), sharedOutlineFace(0x58, 0x59, 2, -200)}};
+}
+
 // A font file in memory behind the library's callbacks. The seek or read call with the
 // given number (counted from 0) fails; a seek may go anywhere, a read past the end fails.
 struct MemoryFont {
@@ -374,6 +450,7 @@ struct MemoryFont {
 
     explicit MemoryFont(Bytes data) : bytes(std::move(data)) {}
     explicit MemoryFont(const SfntBuilder& builder) : bytes(builder.build()) {}
+    explicit MemoryFont(const CollectionBuilder& builder) : bytes(builder.build()) {}
 
     static bool seek(void* fileHandle, std::uint32_t offset) {
         auto* font = static_cast<MemoryFont*>(fileHandle);
@@ -392,6 +469,10 @@ struct MemoryFont {
     }
 
     bool registerFont(FontInfo& info) { return tovanttlib_RegisterFont(seek, read, this, &info); }
+    bool registerFace(std::uint32_t faceIndex, FontInfo& info) {
+        return tovanttlib_RegisterFontFace(seek, read, this, faceIndex, &info);
+    }
+    bool faceCount(std::uint32_t& count) { return tovanttlib_GetFaceCount(seek, read, this, &count); }
 };
 
 }  // namespace tovan::testing

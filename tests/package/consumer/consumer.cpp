@@ -1,12 +1,14 @@
 // A program of another project built against the installed libraries: it writes the start
-// of a TOVAN stream into memory and checks the bytes, then registers DejaVu Sans and asks
-// for a width. Exits with 0 when every check holds.
-//   consumer DejaVuSans.ttf
+// of a TOVAN stream into memory and checks the bytes, registers DejaVu Sans and asks for a
+// width, and reads a chart job, as the installed chart tool writes it, back into operators.
+// Exits with 0 when every check holds.
+//   consumer DejaVuSans.ttf CHART.job
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <jobreader/jobreader.h>
 #include <streamwriter/streamwriter.h>
 #include <truetype/tovanttlib.h>
 
@@ -60,13 +62,37 @@ bool registersFont(const char* path) {
     return ok;
 }
 
+// A chart job: its envelope and header line, its pages, and the printer font they select.
+bool readsChartJob(const char* path) {
+    tovan::JobBytes job;
+    std::string message;
+    if (!check(job.open(path, message) && job.readAll(message), message.c_str())) return false;
+    const tovan::ReadResult read = tovan::readAllOperators(job.bytes());
+    bool ok = check(!read.error, "the job does not read");
+    ok = ok && check(read.header.envelope && read.header.firstNumber == 2, "no envelope or header line 2;0");
+    int pages = 0;
+    bool courier = false;
+    for (const tovan::Operator& op : read.operators) {
+        if (tovan::operatorName(op.code) == "beginPage") ++pages;
+        const tovan::Value* name = op.find(0xA8);
+        if (tovan::operatorName(op.code) == "selectFont" && name != nullptr) {
+            courier = courier || name->text().starts_with("Courier");
+        }
+    }
+    ok = ok && check(pages > 0, "no page");
+    return ok && check(courier, "Courier is never selected");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: consumer DejaVuSans.ttf\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: consumer DejaVuSans.ttf CHART.job\n");
         return 2;
     }
-    const bool ok = writesStreamStart() & registersFont(argv[1]);
-    return ok ? 0 : 1;
+    // Every check runs, whatever the one before found.
+    const bool written = writesStreamStart();
+    const bool registered = registersFont(argv[1]);
+    const bool read = readsChartJob(argv[2]);
+    return written && registered && read ? 0 : 1;
 }
