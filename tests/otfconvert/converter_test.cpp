@@ -77,6 +77,8 @@ std::vector<Bytes> sampleGlyphs() {
         Charstring().moveTo(300, 0).curveTo(166, 0, 250, 134, 250, 300).curveTo(0, 166, -84, 300, -250, 300)
             .curveTo(-166, 0, -250, -134, -250, -300).curveTo(0, -166, 84, -300, 250, -300).end(),  // a ring's outside
         Charstring().moveTo(0, 0).curveTo(10, 10, 590, 590, 100, 100).lineTo(-100, 0).end(),       // a straight cubic
+        // A dome 200 high: a quadratic raised to a cubic, so one segment whose control point is 400 high.
+        Charstring().moveTo(0, 0).curveTo(133, 267, 134, 0, 133, -267).end(),
     };
 }
 
@@ -84,7 +86,7 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     const SfntBuilder builder = postScriptFont(sampleGlyphs(), true);
     const Bytes source = builder.build();
     const ConvertedFont font = converted(source);
-    EXPECT_EQ(font.glyphCount, 4u);
+    EXPECT_EQ(font.glyphCount, 5u);
     const Bytes bytes(font.bytes.begin(), font.bytes.end());
     auto tables = tablesOf(bytes);
     auto original = tablesOf(source);
@@ -109,10 +111,10 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     const Bytes& maxp = tables["maxp"].bytes;
     ASSERT_EQ(maxp.size(), 32u);
     EXPECT_EQ(peek32(maxp, 0), 0x00010000u);
-    EXPECT_EQ(peek16(maxp.data(), 4), 4);
+    EXPECT_EQ(peek16(maxp.data(), 4), 5);
     std::size_t maxPoints = 0, maxContours = 0;
     std::int16_t box[4] = {32767, 32767, -32768, -32768};
-    for (std::uint16_t g = 0; g < 4; ++g) {
+    for (std::uint16_t g = 0; g < 5; ++g) {
         const Bytes record = glyphRecord(tables, g);
         if (record.empty()) continue;
         const std::size_t contours = peek16(record.data(), 0);
@@ -137,15 +139,23 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     EXPECT_TRUE(glyphRecord(tables, 0).empty());
 
     // Each glyph's left side bearing is its xMin; advances are kept.
-    for (std::uint16_t g = 1; g < 4; ++g) {
+    for (std::uint16_t g = 1; g < 5; ++g) {
         EXPECT_EQ(peekSigned(tables["hmtx"].bytes, 4u * g + 2), peekSigned(glyphRecord(tables, g), 2)) << g;
         EXPECT_EQ(peek16(tables["hmtx"].bytes.data(), 4u * g), 600);
     }
+    // The top side bearing (50 in the source) moves with the top: the dome's curve reaches
+    // 200, its converted points 400, so its vertical origin stays at 250. The box's top, a
+    // corner, does not move.
+    const Bytes dome = glyphRecord(tables, 4);
+    EXPECT_EQ(peekSigned(dome, 8), 401);  // (3 (267 + 267) − 0) / 4, rounded
+    EXPECT_EQ(peekSigned(tables["vmtx"].bytes, 4u * 4 + 2), 250 - 401);
+    EXPECT_EQ(peekSigned(tables["vmtx"].bytes, 4u * 1 + 2), 50);
+    EXPECT_EQ(peek16(tables["vmtx"].bytes.data(), 4u * 4), 600);
 
     // FreeType reads it, and the TrueType library registers and downloads it.
     FaceOf face(font.bytes);
     ASSERT_NE(face.get(), nullptr);
-    EXPECT_EQ(face.get()->num_glyphs, 4);
+    EXPECT_EQ(face.get()->num_glyphs, 5);
     // The straight cubic became a line: its three points are all on the curve.
     ASSERT_EQ(FT_Load_Glyph(face.get(), 3, FT_LOAD_NO_SCALE), 0);
     const FT_Outline& line = face.get()->glyph->outline;
@@ -181,7 +191,7 @@ TEST(ConvertedFile, RefusalsNameTheirReasonAndTheGlyph) {
     outOfRange.push_back(Charstring().moveTo(30000, 0).lineTo(5000, 0).lineTo(0, 100).end());
     const ConversionFailure coordinate = refusal(postScriptFont(outOfRange).build());
     EXPECT_EQ(coordinate.error, ConversionError::coordinateOutOfRange);
-    EXPECT_EQ(coordinate.glyph, 4u);
+    EXPECT_EQ(coordinate.glyph, 5u);
     EXPECT_TRUE(conversionErrorNamesGlyph(coordinate.error));
 
     // 22,000 points, three bytes each: more than a download's 65,523 bytes.
