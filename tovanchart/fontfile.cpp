@@ -20,11 +20,25 @@ FontFile::FontFile(std::FILE* file) : file_(file) {
     if (mapping == MAP_FAILED) return;
     bytes_ = static_cast<const std::uint8_t*>(mapping);
     size_ = size;
+    fileMapped_ = true;
 }
 
 FontFile::~FontFile() {
-    if (bytes_ != nullptr) munmap(const_cast<std::uint8_t*>(bytes_), size_);
+    unmap();
     std::fclose(file_);
+}
+
+void FontFile::unmap() {
+    if (fileMapped_) munmap(const_cast<std::uint8_t*>(bytes_), size_);
+    fileMapped_ = false;
+}
+
+void FontFile::serve(std::uint8_t* converted, std::size_t size) {
+    unmap();
+    converted_.reset(converted);
+    bytes_ = converted;
+    size_ = size;
+    position_ = 0;
 }
 
 bool FontFile::seek(std::uint32_t offset) {

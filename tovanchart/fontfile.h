@@ -1,10 +1,13 @@
 // The TrueType file as the download library reads it: the open file, mapped into memory
-// when it can be, and the seek and read callbacks that the library is given for it.
+// when it can be, or the TrueType font converted from it; and the seek and read callbacks
+// that the library is given for it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace tovan {
 
@@ -23,6 +26,12 @@ public:
     // The value handed to the library with clientSeek and clientRead.
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
+    bool converted() const { return converted_ != nullptr; }
+
+    // From now on the library reads the `size` bytes at `converted` (a TrueType font made
+    // from the file's PostScript outlines, in a block from malloc that the FontFile frees)
+    // in place of the file; the position starts again at 0.
+    void serve(std::uint8_t* converted, std::size_t size);
 
     // An absolute position, as fseek sets it: any position may be set; a read past the
     // end then fails.
@@ -32,8 +41,15 @@ public:
 
 private:
     std::FILE* file_;
-    const std::uint8_t* bytes_ = nullptr;  // the mapping, or null
+    void unmap();
+
+    const std::uint8_t* bytes_ = nullptr;  // the mapping or the converted font, or null
     std::size_t size_ = 0;                 // of the mapping
+    bool fileMapped_ = false;              // bytes_ is the file's mapping
+    struct FreeBlock {
+        void operator()(std::uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<std::uint8_t, FreeBlock> converted_;
     std::size_t position_ = 0;             // read position in the mapping
 };
 

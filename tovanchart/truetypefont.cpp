@@ -83,8 +83,9 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
                           FontInfo& fontInfo) {
     if (!library.initialize()) return false;
     // Face 0 through the call single fonts have always been registered with, so that their
-    // runs, failed ones included, print what they always did.
-    const bool firstFace = options.faceIndex == 0;
+    // runs, failed ones included, print what they always did. A face converted from
+    // PostScript outlines is a single font of its own.
+    const bool firstFace = options.faceIndex == 0 || font.converted();
     if (!(firstFace ? tovanttlib_RegisterFont(&clientSeek, &clientRead, font.handle(), &fontInfo)
                     : tovanttlib_RegisterFontFace(&clientSeek, &clientRead, font.handle(), options.faceIndex, &fontInfo))) {
         return reportFailure(firstFace ? "tovanttlib_RegisterFont" : "tovanttlib_RegisterFontFace");

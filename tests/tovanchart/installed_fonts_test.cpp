@@ -73,18 +73,25 @@ TEST_P(InstalledFont, RunsToTheEndOrStopsWithTheLibrarysReason) {
     }
     EXPECT_EQ(run.err, "");
     ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.out;
+    // A font with PostScript outlines is converted first, and says so.
+    const std::string converted = path + ": PostScript outlines converted for download, ";
+    const std::string registration = run.out.rfind(converted, 0) == 0 ? run.out.substr(run.out.find('\n') + 1) : run.out;
     if (run.status == 0) {
         const std::string mapping = "fontHandle = 1\n" + path + " mapping = ";
-        EXPECT_EQ(run.out.rfind(mapping, 0), 0u) << run.out;
+        EXPECT_EQ(registration.rfind(mapping, 0), 0u) << run.out;
         // The mapping line, then (for a collection) the face line.
         const std::string faceLine = path + " face " + std::to_string(faceIndex) + " of " + std::to_string(faceCount) + "\n";
-        const std::size_t afterMapping = run.out.find('\n', mapping.size()) + 1;
-        EXPECT_EQ(run.out.compare(afterMapping, faceLine.size(), faceLine) == 0, faceCount > 1) << run.out;
+        const std::size_t afterMapping = registration.find('\n', mapping.size()) + 1;
+        EXPECT_EQ(registration.compare(afterMapping, faceLine.size(), faceLine) == 0, faceCount > 1) << run.out;
         EXPECT_TRUE(run.out.ends_with(done)) << run.out;
         const ReadJob job = readJob(out);
         EXPECT_EQ(job.error, "");
         EXPECT_TRUE(job.closed);
     } else {
+#ifndef TOVAN_CONVERTS_POSTSCRIPT
+        // Without the converter a font with PostScript outlines is refused, naming what it needs.
+        if (lastLine(run.out).ends_with("converting them needs FreeType (Debian package libfreetype-dev)")) return;
+#endif
         EXPECT_EQ(lastLine(run.out).rfind("client: reportError: E", 0), 0u) << run.out;
     }
 }

@@ -272,7 +272,7 @@ TEST(TrueTypeRun, TheCharactersAskedForAreThoseOfTheChartBlocks) {
 }
 
 // Fonts built to fail at one step of the run.
-Bytes notATrueTypeFile() { return toBytes("OTTO and the rest of a CFF font"); }
+Bytes notATrueTypeFile() { return toBytes("wOFF and the rest of a web font"); }
 
 Bytes shiftJisFont() {
     SfntBuilder font = minimalFont();

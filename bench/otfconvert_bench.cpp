@@ -1,0 +1,216 @@
+// The conversion of a face with PostScript outlines (one face of Noto Sans CJK Regular,
+// 65,535 glyphs) timed beside its floor, FreeType alone loading every glyph's outline
+// unscaled, in the same iterations: the counter `ratio` is the conversion's time over
+// FreeType's, `cpu_ratio` the same for processor time, which other work on a shared
+// machine disturbs less. Beside them the whole -t run of that face, all 256 blocks. Each
+// reports the peak of the process's heap during the work, counted by a malloc that wraps
+// the C library's for this program (FreeType's memory included).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "otfconvert/otfconvert.h"
+#include "support/scratchdir.h"
+#include "tovanchart/run.h"
+
+// The heap in use and its peak, in the bytes malloc actually handed out.
+namespace heap {
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+void took(void* block) {
+    if (block == nullptr) return;
+    const std::size_t now = live += malloc_usable_size(block);
+    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+    }
+}
+void gives(void* block) {
+    if (block != nullptr) live -= malloc_usable_size(block);
+}
+// Starts a measurement: the peak from now on, over what is live now.
+std::size_t start() {
+    peak = live.load();
+    return live;
+}
+}  // namespace heap
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t size) {
+    void* block = __libc_malloc(size);
+    heap::took(block);
+    return block;
+}
+void* calloc(std::size_t count, std::size_t size) {
+    void* block = __libc_calloc(count, size);
+    heap::took(block);
+    return block;
+}
+void* realloc(void* old, std::size_t size) {
+    heap::gives(old);
+    void* block = __libc_realloc(old, size);
+    heap::took(block != nullptr || size == 0 ? block : old);
+    return block;
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    heap::took(block);
+    return block;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    *out = memalign(alignment, size);
+    return *out == nullptr ? 12 : 0;  // ENOMEM
+}
+void free(void* block) {
+    heap::gives(block);
+    __libc_free(block);
+}
+}
+
+namespace {
+
+constexpr const char* notoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr long face = 0;
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The floor: every glyph's outline decoded by FreeType, unscaled and unhinted.
+bool loadEveryOutline(std::size_t& points) {
+    FT_Library library = nullptr;
+    FT_Face source = nullptr;
+    bool ok = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, notoSansCjk, face, &source) == 0;
+    for (FT_Long g = 0; ok && g < source->num_glyphs; ++g) {
+        ok = FT_Load_Glyph(source, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+        if (ok) points += static_cast<std::size_t>(source->glyph->outline.n_points);
+    }
+    if (source != nullptr) FT_Done_Face(source);
+    if (library != nullptr) FT_Done_FreeType(library);
+    return ok;
+}
+
+void BM_ConversionBesideFreeType(benchmark::State& state) {
+    if (!std::filesystem::exists(notoSansCjk)) {
+        state.SkipWithError("fonts-noto-cjk is not installed");
+        return;
+    }
+    double freeTypeSeconds = 0, conversionSeconds = 0, freeTypeCpu = 0, conversionCpu = 0;
+    std::size_t freeTypePeak = 0, conversionPeak = 0, fontBytes = 0;
+    for (auto _ : state) {
+        std::size_t base = heap::start();
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        std::size_t points = 0;
+        if (!loadEveryOutline(points)) {
+            state.SkipWithError("FreeType cannot load the face");
+            break;
+        }
+        benchmark::DoNotOptimize(points);
+        freeTypeSeconds += secondsSince(start);
+        freeTypeCpu += cpuSeconds() - cpu;
+        freeTypePeak = heap::peak - base;
+
+        base = heap::start();
+        start = Clock::now();
+        cpu = cpuSeconds();
+        tovan::ConvertedFont font;
+        tovan::ConversionFailure failure;
+        if (!tovan::convertFontFile(notoSansCjk, face, font, failure)) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+        const double converted = secondsSince(start);
+        conversionCpu += cpuSeconds() - cpu;
+        conversionPeak = heap::peak - base;
+        fontBytes = font.bytes.size();
+        state.SetIterationTime(converted);
+        conversionSeconds += converted;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["freetype_ms"] = iterations > 0 ? freeTypeSeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = freeTypeSeconds > 0 ? conversionSeconds / freeTypeSeconds : 0;
+    state.counters["cpu_ratio"] = freeTypeCpu > 0 ? conversionCpu / freeTypeCpu : 0;
+    state.counters["font_MB"] = static_cast<double>(fontBytes) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(conversionPeak) / 1e6;
+    state.counters["freetype_peak_heap_MB"] = static_cast<double>(freeTypePeak) / 1e6;
+}
+BENCHMARK(BM_ConversionBesideFreeType)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The tool's progress lines go nowhere while it runs.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_;
+};
+
+// The whole -t run of the face: conversion, registration, every block downloaded and charted.
+void BM_PostScriptRun(benchmark::State& state) {
+    if (!std::filesystem::exists(notoSansCjk)) {
+        state.SkipWithError("fonts-noto-cjk is not installed");
+        return;
+    }
+    tovan::testing::ScratchDir dir;
+    const std::string job = dir.file("chart.job");
+    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", notoSansCjk};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t base = heap::start();
+        int status = 0;
+        {
+            QuietStdout quiet;
+            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+        }
+        peak = heap::peak - base;
+        if (status != 0) {
+            state.SkipWithError("the -t run failed");
+            break;
+        }
+    }
+    state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_PostScriptRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// Feeds arbitrary bytes to the conversion of PostScript outlines (FreeType opening them
+// from memory, as the first face or, steered by the input's last byte, the second), then
+// registers whatever converts with the TrueType library and downloads the whole font into
+// a memory stream. Any crash, out-of-bounds access, undefined behaviour or leaked block is
+// a fault: a hostile font must only ever be refused, by the conversion or the library.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "otfconvert/otfconvert.h"
+#include "streamwriter/stream.h"
+#include "truetype/registry.h"
+#include "truetype/tovanttlib.h"
+
+namespace {
+
+struct File {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+bool seek(void* handle, std::uint32_t offset) {
+    static_cast<File*>(handle)->position = offset;
+    return true;
+}
+
+bool read(void* handle, std::uint16_t count, void* buffer) {
+    auto* file = static_cast<File*>(handle);
+    if (file->position > file->size || file->size - file->position < count) return false;
+    std::memcpy(buffer, file->data + file->position, count);
+    file->position += count;
+    return true;
+}
+
+long liveBlocks = 0;
+void* allocate(std::uint16_t size) {
+    ++liveBlocks;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void release(void* block) {
+    --liveBlocks;
+    std::free(block);
+}
+
+void countBytes(tovan::Stream* stream, void* user, const std::uint8_t*, std::int32_t count) {
+    *static_cast<std::int64_t*>(user) += count;
+    stream->fillCount = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
+    tovan::ConvertedFont font;
+    tovan::ConversionFailure failure;
+    if (!tovan::convertFontBytes(std::span(data, size), face, font, failure)) {
+        if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) std::abort();
+        return 0;
+    }
+    if (font.bytes.size() < 12 || font.glyphCount == 0) std::abort();
+
+    tovan::libraryState.handleCounter = 0;
+    tovan::tovanttlib_Initialize(allocate, release);
+    File file{font.bytes.data(), font.bytes.size(), 0};
+    tovan::FontInfo info{};
+    if (tovan::tovanttlib_RegisterFont(seek, read, &file, &info)) {
+        std::int64_t written = 0;
+        tovan::Stream* stream = tovan::createStream(4096, countBytes, &written);
+        if (stream == nullptr) std::abort();
+        tovan::tovanttlib_DownloadFont(stream, info.fontHandle, "Fuzz");
+        tovan::closeStream(stream);
+    }
+    tovan::tovanttlib_Terminate();
+    if (liveBlocks != 0) std::abort();
+    return 0;
+}

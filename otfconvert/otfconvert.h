@@ -1,0 +1,58 @@
+// Converts a face with PostScript (CFF or CFF2) outlines into a TrueType font in memory:
+// every cubic curve approximated by quadratic splines within a thousandth of the em, the
+// contours turned to TrueType's direction, glyf and loca written anew, maxp and head made
+// to match them, the PostScript tables left out and every other table kept byte for byte.
+// FreeType reads the source; the result is an ordinary TrueType file's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "otfconvert/bytebuffer.h"
+
+namespace tovan {
+
+// The tolerance of the approximation, in units of the em: 1 font unit of a 1000-unit em.
+inline constexpr double conversionTolerancePerEm = 1.0 / 1000;
+
+struct ConvertedFont {
+    ByteBuffer bytes;  // the TrueType font
+    std::uint32_t glyphCount = 0;
+};
+
+enum class ConversionError : std::uint8_t {
+    none,
+    unreadableFont,        // FreeType cannot open the face, or it is not an sfnt font
+    notPostScript,         // the face has neither a CFF nor a CFF2 table
+    missingTable,          // no head or maxp table
+    unreadableTable,       // a table FreeType lists cannot be read
+    unreadableGlyph,       // FreeType cannot load the glyph
+    coordinateOutOfRange,  // a point of the glyph outside 16 bits, or two points too far apart
+    glyphTooLarge,         // the glyph's record would not fit a download
+    fontTooLarge,          // the font would exceed 32-bit offsets
+    outOfMemory,
+};
+
+struct ConversionFailure {
+    ConversionError error = ConversionError::none;
+    std::uint32_t glyph = 0;  // the glyph refused, for the errors that name one
+};
+
+// The largest glyph record a download carries: 65,535 bytes of a character record less
+// its longest header.
+inline constexpr std::size_t largestGlyphRecord = 65523;
+
+// Converts face `faceIndex` (0 for a single font; the face of a collection otherwise) of
+// the font file at `path`, or of the font held in `bytes`. On failure `font` is left
+// empty and `failure` says why.
+bool convertFontFile(const char* path, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure);
+bool convertFontBytes(std::span<const std::uint8_t> bytes, std::uint32_t faceIndex, ConvertedFont& font,
+                      ConversionFailure& failure);
+
+// What went wrong, as the end of a sentence whose subject is the font file, or the glyph
+// for the errors where conversionErrorNamesGlyph is true.
+const char* conversionErrorText(ConversionError error);
+bool conversionErrorNamesGlyph(ConversionError error);
+
+}  // namespace tovan
