@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/chartjobs.h"
+#include "bench/timing.h"
 #include "otfconvert/otfconvert.h"
 #include "support/scratchdir.h"
 #include "tovanchart/run.h"
@@ -89,13 +91,9 @@ namespace {
 constexpr const char* notoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr long face = 0;
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using tovan::bench::Clock;
+using tovan::bench::cpuSeconds;
+using tovan::bench::secondsSince;
 
 // The floor: every glyph's outline decoded by FreeType, unscaled and unhinted.
 bool loadEveryOutline(std::size_t& points) {
@@ -158,27 +156,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state) {
 }
 BENCHMARK(BM_ConversionBesideFreeType)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// The tool's progress lines go nowhere while it runs.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_;
-};
+using tovan::bench::QuietStdout;
 
 // The whole -t run of the face: conversion, registration, every block downloaded and charted.
 void BM_PostScriptRun(benchmark::State& state) {

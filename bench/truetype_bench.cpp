@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/chartjobs.h"
+#include "bench/timing.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/run.h"
 #include "support/scratchdir.h"
@@ -33,16 +34,9 @@ constexpr const char* droidSansFallback = "/usr/share/fonts/truetype/droid/Droid
 constexpr const char* bkai00mp = "/usr/share/fonts/truetype/arphic-bkai00mp/bkai00mp.ttf";
 constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Processor time of the process so far, user and system.
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using tovan::bench::Clock;
+using tovan::bench::cpuSeconds;
+using tovan::bench::secondsSince;
 
 using tovan::bench::QuietStdout;
 using tovan::testing::ScratchDir;

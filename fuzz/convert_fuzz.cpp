@@ -8,48 +8,13 @@
 #include <cstring>
 #include <span>
 
+#include "fuzz/memoryfont.h"
 #include "otfconvert/otfconvert.h"
 #include "streamwriter/stream.h"
 #include "truetype/registry.h"
 #include "truetype/tovanttlib.h"
 
-namespace {
-
-struct File {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position;
-};
-
-bool seek(void* handle, std::uint32_t offset) {
-    static_cast<File*>(handle)->position = offset;
-    return true;
-}
-
-bool read(void* handle, std::uint16_t count, void* buffer) {
-    auto* file = static_cast<File*>(handle);
-    if (file->position > file->size || file->size - file->position < count) return false;
-    std::memcpy(buffer, file->data + file->position, count);
-    file->position += count;
-    return true;
-}
-
-long liveBlocks = 0;
-void* allocate(std::uint16_t size) {
-    ++liveBlocks;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void release(void* block) {
-    --liveBlocks;
-    std::free(block);
-}
-
-void countBytes(tovan::Stream* stream, void* user, const std::uint8_t*, std::int32_t count) {
-    *static_cast<std::int64_t*>(user) += count;
-    stream->fillCount = 0;
-}
-
-}  // namespace
+using namespace tovan::fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;

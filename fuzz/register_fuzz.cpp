@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/memoryfont.h"
 #include "truetype/cmap.h"
 #include "truetype/fontrecord.h"
 #include "truetype/registry.h"
@@ -16,42 +17,9 @@
 #include "truetype/vertical.h"
 #include "streamwriter/stream.h"
 
+using namespace tovan::fuzzing;
+
 namespace {
-
-struct File {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position;
-};
-
-bool seek(void* handle, std::uint32_t offset) {
-    static_cast<File*>(handle)->position = offset;
-    return true;
-}
-
-bool read(void* handle, std::uint16_t count, void* buffer) {
-    auto* file = static_cast<File*>(handle);
-    if (file->position > file->size || file->size - file->position < count) return false;
-    std::memcpy(buffer, file->data + file->position, count);
-    file->position += count;
-    return true;
-}
-
-long liveBlocks = 0;
-void* allocate(std::uint16_t size) {
-    ++liveBlocks;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void release(void* block) {
-    --liveBlocks;
-    std::free(block);
-}
-
-// Counts what a download writes; a job of the whole font is not kept.
-void countBytes(tovan::Stream* stream, void* user, const std::uint8_t*, std::int32_t count) {
-    *static_cast<std::int64_t*>(user) += count;
-    stream->fillCount = 0;
-}
 
 void download(std::uint8_t handle, std::uint16_t firstCode, std::uint16_t lastCode) {
     std::int64_t written = 0;
