@@ -14,7 +14,7 @@ bool fontNameOf(const Operator& op, std::string& name) {
 }
 
 std::size_t DownloadedFont::glyphCount() const {
-    return static_cast<std::size_t>(std::ranges::count(glyphsSent, true));
+    return glyphsSent.count();
 }
 
 DownloadedFont& FontCollector::fontNamed(const std::string& name) {
