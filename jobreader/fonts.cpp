@@ -73,7 +73,7 @@ void FontCollector::operation(const Operator& op) {
             }
             CharacterData data;
             DownloadedCharacter character;
-            if (JobError e = decodeCharacter(op, data, character.record)) return fail(std::move(e));
+            if (!decodeCharacter(op, data, character.record, error_)) return;
             character.code = data.code;
             character.jobOffset = data.jobOffset;
             DownloadedFont& font = fonts_[current_];
