@@ -40,12 +40,15 @@ bool characterDataOf(const Operator& op, CharacterData& character, JobError& err
     const Value* length = op.find(recordLengthId);
     if (code == nullptr || code->tag != 0xC1) return recordFault(error, op.offset, "the UInt16 character code 0xa2");
     if (length == nullptr || length->tag != 0xC2) return recordFault(error, op.offset, "the UInt32 record length 0xa3");
-    if (op.dataForm == DataForm::none || static_cast<std::size_t>(length->integer(0)) != op.data.size()) {
+    // The tags say what the elements are, so they are read as such, not through the
+    // general conversion of any element type.
+    const std::uint32_t declared = ByteView(length->elements).u32le(0).value_or(0);
+    if (op.dataForm == DataForm::none || declared != op.data.size()) {
         return recordFault(error, op.dataForm == DataForm::none ? op.end() : op.dataOffset,
-                           "a record of the " + std::to_string(length->integer(0)) + " bytes that 0xa3 declares",
+                           "a record of the " + std::to_string(declared) + " bytes that 0xa3 declares",
                            op.dataForm == DataForm::none ? "no data" : std::to_string(op.data.size()) + " bytes");
     }
-    character = {static_cast<std::uint16_t>(code->integer(0)), op.data, op.end() - op.data.size()};
+    character = {ByteView(code->elements).u16le(0).value_or(0), op.data, op.end() - op.data.size()};
     return true;
 }
 
