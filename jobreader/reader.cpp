@@ -203,7 +203,7 @@ bool JobReader::readHeaderLine(StreamHeader& header) {
     return true;
 }
 
-inline bool JobReader::readValue(Value& value) {
+bool JobReader::readValue(Value& value) {
     const std::size_t at = position_;
     const std::uint8_t tag = bytes_.bytes()[at];  // the caller has seen it
     const TagInfo& info = tagTable[tag];
@@ -243,7 +243,7 @@ inline bool JobReader::readValue(Value& value) {
     return true;
 }
 
-inline bool JobReader::readData(Operator& op) {
+bool JobReader::readData(Operator& op) {
     const std::size_t at = position_;
     for (const RawDataRule& rule : rawDataRules) {
         if (op.code != rule.code) continue;

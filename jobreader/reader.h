@@ -124,8 +124,8 @@ private:
     bool fail(JobFault fault, std::size_t offset, std::string expected, std::string found = {});
     bool readHeaderLine(StreamHeader& header);
     bool readOperator(Operator& op);
-    [[gnu::always_inline]] bool readValue(Value& value);
-    [[gnu::always_inline]] bool readData(Operator& op);
+    bool readValue(Value& value);
+    bool readData(Operator& op);
     bool closeJob();
 
     bool waitForMore(std::size_t from);
