@@ -42,15 +42,23 @@ public:
         if (!has(at, 1)) return std::nullopt;
         return bytes_[at];
     }
-    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16le(std::size_t at) const { return number<std::uint16_t, 2, false>(at); }
-    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32le(std::size_t at) const { return number<std::uint32_t, 4, false>(at); }
-    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16(std::size_t at) const { return number<std::uint16_t, 2, true>(at); }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16le(std::size_t at) const {
+        return number<std::uint16_t, 2, false>(at);
+    }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32le(std::size_t at) const {
+        return number<std::uint32_t, 4, false>(at);
+    }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16(std::size_t at) const {
+        return number<std::uint16_t, 2, true>(at);
+    }
     TOVAN_BYTES_INLINE constexpr std::optional<std::int16_t> s16(std::size_t at) const {
         const auto v = u16(at);
         if (!v) return std::nullopt;
         return static_cast<std::int16_t>(*v);
     }
-    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32(std::size_t at) const { return number<std::uint32_t, 4, true>(at); }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32(std::size_t at) const {
+        return number<std::uint32_t, 4, true>(at);
+    }
 
 private:
     template <class T, std::size_t width, bool bigEndian>

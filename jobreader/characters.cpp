@@ -59,7 +59,9 @@ bool decodeCharacterRecord(std::span<const std::uint8_t> bytes, CharacterRecord&
     const auto recordClass = record.u8(1);
     if (!recordClass) return recordFault(error, 0, "a record header", std::to_string(bytes.size()) + " bytes");
     if (*format != 1) return recordFault(error, 0, "1 in record byte 0", std::to_string(*format));
-    if (*recordClass != 1 && *recordClass != 2) return recordFault(error, 1, "record class 1 or 2", std::to_string(*recordClass));
+    if (*recordClass != 1 && *recordClass != 2) {
+        return recordFault(error, 1, "record class 1 or 2", std::to_string(*recordClass));
+    }
     const std::size_t headerSize = *recordClass == 1 ? 10 : 12;
     if (!record.has(0, headerSize)) {
         return recordFault(error, 0, "the " + std::to_string(headerSize) + "-byte header of a class " +
