@@ -2,12 +2,17 @@
 // Every read names its position and fails cleanly (an empty optional) when the bytes it
 // asks for are not all there; nothing is read past the end, and position sums are formed
 // without overflow. Tokens are little-endian, font data inside a job is big-endian.
+// The readers are forced inline: each is a compare and a load or two, and the compiler,
+// left to itself, calls them out of line from the record decoders (a call and the return
+// of an optional through memory for every two bytes of a character record).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#define TOVAN_BYTES_INLINE [[gnu::always_inline]]
 
 namespace tovan {
 
@@ -20,7 +25,7 @@ public:
     constexpr std::span<const std::uint8_t> bytes() const { return bytes_; }
 
     // True when `count` bytes stand at `at`.
-    constexpr bool has(std::size_t at, std::size_t count) const {
+    TOVAN_BYTES_INLINE constexpr bool has(std::size_t at, std::size_t count) const {
         return at <= bytes_.size() && count <= bytes_.size() - at;
     }
     // The `count` bytes at `at`, or nothing when they run past the end.
@@ -33,23 +38,31 @@ public:
         return at >= bytes_.size() ? ByteView{} : ByteView{bytes_.subspan(at)};
     }
 
-    constexpr std::optional<std::uint8_t> u8(std::size_t at) const {
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint8_t> u8(std::size_t at) const {
         if (!has(at, 1)) return std::nullopt;
         return bytes_[at];
     }
-    constexpr std::optional<std::uint16_t> u16le(std::size_t at) const { return number<std::uint16_t, 2, false>(at); }
-    constexpr std::optional<std::uint32_t> u32le(std::size_t at) const { return number<std::uint32_t, 4, false>(at); }
-    constexpr std::optional<std::uint16_t> u16(std::size_t at) const { return number<std::uint16_t, 2, true>(at); }
-    constexpr std::optional<std::int16_t> s16(std::size_t at) const {
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16le(std::size_t at) const {
+        return number<std::uint16_t, 2, false>(at);
+    }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32le(std::size_t at) const {
+        return number<std::uint32_t, 4, false>(at);
+    }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint16_t> u16(std::size_t at) const {
+        return number<std::uint16_t, 2, true>(at);
+    }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::int16_t> s16(std::size_t at) const {
         const auto v = u16(at);
         if (!v) return std::nullopt;
         return static_cast<std::int16_t>(*v);
     }
-    constexpr std::optional<std::uint32_t> u32(std::size_t at) const { return number<std::uint32_t, 4, true>(at); }
+    TOVAN_BYTES_INLINE constexpr std::optional<std::uint32_t> u32(std::size_t at) const {
+        return number<std::uint32_t, 4, true>(at);
+    }
 
 private:
     template <class T, std::size_t width, bool bigEndian>
-    constexpr std::optional<T> number(std::size_t at) const {
+    TOVAN_BYTES_INLINE constexpr std::optional<T> number(std::size_t at) const {
         if (!has(at, width)) return std::nullopt;
         T value = 0;
         for (std::size_t i = 0; i < width; ++i) {
@@ -69,3 +82,5 @@ constexpr std::optional<std::size_t> checkedAdd(std::size_t a, std::size_t b) {
 }
 
 }  // namespace tovan
+
+#undef TOVAN_BYTES_INLINE

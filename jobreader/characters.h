@@ -51,14 +51,20 @@ struct CharacterData {
     std::size_t jobOffset = 0;  // of the record's first byte
 };
 
+// The decoders return false at a fault and write it into `error`, which they leave alone
+// otherwise: a job of many thousand characters builds no error for the ones that read well.
+// The forms that return the error are for callers that read a few.
+
 // The character an operator carries, checked against the length its attribute 0xa3 declares.
-JobError characterDataOf(const Operator& op, CharacterData& character);
+bool characterDataOf(const Operator& op, CharacterData& character, JobError& error);
 
 // Decodes a record; a fault's offset is counted from the record's first byte.
+bool decodeCharacterRecord(std::span<const std::uint8_t> record, CharacterRecord& out, JobError& error);
 JobError decodeCharacterRecord(std::span<const std::uint8_t> record, CharacterRecord& out);
 
 // The character a writeCharacterData operator carries, with its record decoded; a fault's
 // offset is counted in the job.
+bool decodeCharacter(const Operator& op, CharacterData& character, CharacterRecord& record, JobError& error);
 JobError decodeCharacter(const Operator& op, CharacterData& character, CharacterRecord& record);
 
 // The components of a composite glyph's outline, in order (empty for a simple glyph).

@@ -14,7 +14,7 @@ bool fontNameOf(const Operator& op, std::string& name) {
 }
 
 std::size_t DownloadedFont::glyphCount() const {
-    return static_cast<std::size_t>(std::ranges::count(glyphsSent, true));
+    return glyphsSent.count();
 }
 
 DownloadedFont& FontCollector::fontNamed(const std::string& name) {
@@ -73,7 +73,7 @@ void FontCollector::operation(const Operator& op) {
             }
             CharacterData data;
             DownloadedCharacter character;
-            if (JobError e = decodeCharacter(op, data, character.record)) return fail(std::move(e));
+            if (!decodeCharacter(op, data, character.record, error_)) return;
             character.code = data.code;
             character.jobOffset = data.jobOffset;
             DownloadedFont& font = fonts_[current_];

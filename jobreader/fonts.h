@@ -3,6 +3,7 @@
 // endCharacters), decoded. A consumer of the job reader like any other.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ struct DownloadedFont {
     std::size_t characterBytes = 0;  // of character records
     std::size_t recordCount = 0;     // character records, whatever their code
     std::size_t codedCharacterCount = 0;  // records sent under a code of their own (not 0xFFFF)
-    std::vector<bool> glyphsSent = std::vector<bool>(65536);
+    std::bitset<65536> glyphsSent;  // counted a word at a time, not bit by bit
     // Every character in order; empty when the collector only counts.
     std::vector<DownloadedCharacter> characters;
 

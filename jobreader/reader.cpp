@@ -333,8 +333,13 @@ bool JobReader::readOperator(Operator& op) {
     op.dataOffset = 0;
     std::size_t count = 0;  // attributes complete
     bool pending = false;   // attributes[count] holds a value that no attribute token has named yet
+    // Cut back to the attributes read, keeping the capacity. Only ever shrinks, so it is an
+    // erase at the end, a store, rather than a resize that carries a growing path along.
+    const auto trim = [&] {
+        op.attributes.erase(op.attributes.begin() + static_cast<std::ptrdiff_t>(count), op.attributes.end());
+    };
     const auto stop = [&](bool result) {
-        op.attributes.resize(count);
+        trim();
         return result;
     };
     if (finished_) return stop(false);
@@ -385,7 +390,7 @@ bool JobReader::readOperator(Operator& op) {
             return stop(fail(JobFault::dataWithoutOperator, at, "an operator token before the data length", hexByte(b)));
         } else if (b < 0xC0 && operatorTable[b] != 0) {
             if (pending) bare();
-            op.attributes.resize(count);
+            trim();
             op.code = b;
             op.codeOffset = at;
             position_ = at + 1;

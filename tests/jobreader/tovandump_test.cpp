@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +175,71 @@ TEST(Tovandump, ABrokenFontHeaderIsShownAtItsByteAndNoFontIsWritten) {
     EXPECT_EQ(fonts.status, 1);
     EXPECT_EQ(fonts.out, fault + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("fonts") + "/Sample.ttf"));
+}
+
+TEST(Tovandump, TheFirstBrokenCharacterRecordIsShownAtItsByteInEveryView) {
+    ScratchDir dir;
+    const Bytes good = fontJob(outlineFont(false).build());
+    // Where the records of 'A' (a square, one contour) and 'C' (a composite) stand.
+    const ReadResult read = readAllOperators(good);
+    ASSERT_FALSE(read.error);
+    std::size_t aRecord = 0, aLengthValue = 0, aData = 0, cRecord = 0;
+    for (const Operator& op : read.operators) {
+        CharacterData character;
+        JobError error;
+        if (op.code != characterDataCode || !characterDataOf(op, character, error)) continue;
+        if (character.code == 'A') {
+            aRecord = character.jobOffset;
+            aLengthValue = op.find(recordLengthId)->offset;
+            aData = op.dataOffset;
+        }
+        if (character.code == 'C') cRecord = character.jobOffset;
+    }
+    ASSERT_NE(aRecord, 0u);
+    ASSERT_NE(cRecord, 0u);
+    const std::string kind = "malformed character record";
+    const struct {
+        const char* name;
+        std::function<void(Bytes&)> breakIt;
+        std::string fault;
+    } cases[] = {
+        {"record class", [&](Bytes& b) { b.at(aRecord + 1) = 3; },
+         "offset " + std::to_string(aRecord + 1) + ": " + kind + " (found 3); expected record class 1 or 2"},
+        {"more contours than the outline holds", [&](Bytes& b) { b.at(aRecord + 11) = 100; },
+         "offset " + std::to_string(aRecord + 20) + ": " + kind + "; expected the ends of 100 contours"},
+        {"record length attribute", [&](Bytes& b) { b.at(aLengthValue + 1) += 1; },
+         "offset " + std::to_string(aData) + ": " + kind + " (found 44 bytes); expected a record of the 45 bytes that "
+         "0xa3 declares"},
+        {"two records broken", [&](Bytes& b) { b.at(aRecord) = 0, b.at(cRecord + 1) = 3; },
+         "offset " + std::to_string(aRecord) + ": " + kind + " (found 0); expected 1 in record byte 0"},
+    };
+    const std::string intact = dir.file("intact.job");
+    writeFile(intact, good);
+    const auto intactLines = linesOf(runDump({"--summary", intact}).out);
+    ASSERT_GE(intactLines.size(), 3u);
+    for (const auto& c : cases) {
+        Bytes bytes = good;
+        c.breakIt(bytes);
+        const std::string job = dir.file("broken-record.job");
+        writeFile(job, bytes);
+
+        const ToolRun summary = runDump({"--summary", job});
+        EXPECT_EQ(summary.status, 1) << c.name;
+        EXPECT_EQ(summary.err, "") << c.name;
+        const auto lines = linesOf(summary.out);
+        ASSERT_GE(lines.size(), 3u) << c.name;
+        EXPECT_EQ(lines[2], intactLines[2]) << c.name;  // every operator is still counted
+        EXPECT_EQ(lines.back(), c.fault) << c.name << "\n" << summary.out;
+
+        const ToolRun listing = runDump({job});
+        EXPECT_EQ(listing.status, 1) << c.name;
+        EXPECT_NE(listing.out.find("\n! " + c.fault + "\n"), std::string::npos) << c.name << "\n" << listing.out;
+
+        const ToolRun fonts = runDump({"--fonts", dir.file("fonts"), job});
+        EXPECT_EQ(fonts.status, 1) << c.name;
+        EXPECT_EQ(fonts.out, c.fault + "\n") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("fonts") + "/Sample.ttf")) << c.name;
+    }
 }
 
 TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
