@@ -73,6 +73,13 @@ public:
         if (!block) failed_ = true;
         return block;
     }
+    // A cleared bit set for indices 0 to `count` - 1 (`count` at least 1).
+    OwnedBytes allocateBits(std::uint16_t count) {
+        const auto highest = static_cast<std::uint16_t>(count - 1);
+        OwnedBytes bits = allocate(bitSetSize(highest));
+        if (bits) clearBits(bits.get(), highest);
+        return bits;
+    }
 
 private:
     static constexpr std::uint16_t frameBytes = 256;
@@ -148,6 +155,24 @@ bool readCoverage(TableReading& t, Position at, Coverage& coverage) {
     return true;
 }
 
+// Record `i` of a coverage as a glyph range: a listed glyph is a range of one whose coverage
+// index is its place in the list.
+struct CoveredRange {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    std::uint32_t startIndex = 0;
+};
+
+bool coveredRange(TableReading& t, const Coverage& coverage, std::uint32_t i, CoveredRange& range) {
+    const Position record = coverage.at + 4 + (coverage.format == 1 ? 2u : rangeBytes) * i;
+    const auto first = t.u16(record);
+    const auto last = coverage.format == 1 ? first : t.u16(record + 2);
+    const auto startIndex = coverage.format == 1 ? std::optional<std::uint16_t>(0) : t.u16(record + 4);
+    if (!first || !last || !startIndex) return false;
+    range = CoveredRange{*first, *last, coverage.format == 1 ? i : *startIndex};
+    return true;
+}
+
 // The coverage index of `glyph`, or none. The search halves the records as a text engine
 // does, so records out of order find what such an engine finds.
 bool coverageIndex(TableReading& t, const Coverage& coverage, std::uint16_t glyph,
@@ -156,18 +181,14 @@ bool coverageIndex(TableReading& t, const Coverage& coverage, std::uint16_t glyp
     std::uint32_t low = 0, high = coverage.count;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        // A listed glyph is a range of one whose coverage index is its place in the list.
-        const Position record = coverage.at + 4 + (coverage.format == 1 ? 2u : rangeBytes) * middle;
-        const auto first = t.u16(record);
-        const auto last = coverage.format == 1 ? first : t.u16(record + 2);
-        const auto startIndex = coverage.format == 1 ? std::optional<std::uint16_t>(0) : t.u16(record + 4);
-        if (!first || !last || !startIndex) return false;
-        if (glyph < *first) {
+        CoveredRange range;
+        if (!coveredRange(t, coverage, middle, range)) return false;
+        if (glyph < range.first) {
             high = middle;
-        } else if (glyph > *last) {
+        } else if (glyph > range.last) {
             low = middle + 1;
         } else {
-            index = (coverage.format == 1 ? middle : *startIndex) + std::uint32_t{glyph} - *first;
+            index = range.startIndex + std::uint32_t{glyph} - range.first;
             return true;
         }
     }
@@ -180,12 +201,10 @@ bool coverageIndex(TableReading& t, const Coverage& coverage, std::uint16_t glyp
 template <typename Visit>
 bool eachCoveredRange(TableReading& t, const Coverage& coverage, std::uint32_t numGlyphs, Visit&& visit) {
     for (std::uint32_t i = 0; i < coverage.count; ++i) {
-        const Position record = coverage.at + 4 + (coverage.format == 1 ? 2u : rangeBytes) * i;
-        const auto first = t.u16(record);
-        const auto last = coverage.format == 1 ? first : t.u16(record + 2);
-        if (!first || !last || *last < *first) return false;
-        if (*first >= numGlyphs) continue;
-        if (!visit(*first, std::min<std::uint32_t>(*last, numGlyphs - 1))) return false;
+        CoveredRange range;
+        if (!coveredRange(t, coverage, i, range) || range.last < range.first) return false;
+        if (range.first >= numGlyphs) continue;
+        if (!visit(range.first, std::min<std::uint32_t>(range.last, numGlyphs - 1))) return false;
     }
     return true;
 }
@@ -492,16 +511,13 @@ bool readVerticalForms(TableReading& t, std::uint32_t numGlyphs, VerticalSubstit
     }
     if (*featureCount == 0 || *lookupCount == 0) return true;
 
-    OwnedBytes lookups = t.allocate(bitSetSize(static_cast<std::uint16_t>(*lookupCount - 1)));
+    OwnedBytes lookups = t.allocateBits(*lookupCount);
     if (!lookups) return false;
-    clearBits(lookups.get(), static_cast<std::uint16_t>(*lookupCount - 1));
     const std::span<std::uint8_t> lookupBits{lookups.get(), bitSetSize(static_cast<std::uint16_t>(*lookupCount - 1))};
     {
-        const auto lastFeature = static_cast<std::uint16_t>(*featureCount - 1);
-        OwnedBytes listed = t.allocate(bitSetSize(lastFeature));
+        OwnedBytes listed = t.allocateBits(*featureCount);
         if (!listed) return false;
-        clearBits(listed.get(), lastFeature);
-        const std::span<std::uint8_t> listedBits{listed.get(), bitSetSize(lastFeature)};
+        const std::span<std::uint8_t> listedBits{listed.get(), bitSetSize(static_cast<std::uint16_t>(*featureCount - 1))};
         if (!markListedFeatures(t, scriptList, *featureCount, listedBits) ||
             !markVertLookups(t, featureList, *featureCount, listedBits, *lookupCount, lookupBits)) {
             return false;
