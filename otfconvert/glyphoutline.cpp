@@ -4,12 +4,18 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovan {
 
 namespace {
 
-bool within16Bits(long value) { return value >= -32768 && value <= 32767; }
+// FreeType hands the points over in 26.6 fixed point: 64ths of a font unit.
+constexpr double unitsPerFixed = 1.0 / 64;
+
+Vec2 unitsOf(const FT_Vector& point) { return {double(point.x) * unitsPerFixed, double(point.y) * unitsPerFixed}; }
+
+bool within16Bits(std::int32_t value) { return value >= -32768 && value <= 32767; }
 
 struct ContourBuilder {
     double tolerance;
@@ -17,18 +23,21 @@ struct ContourBuilder {
     std::size_t contourStart = 0;
     bool open = false;
     bool outOfRange = false;
-    FT_Vector current{};
+    Vec2 current{};
 
-    // False (and the walk stops) for a point outside 16 bits.
-    bool take(const FT_Vector& point) {
-        if (!within16Bits(point.x) || !within16Bits(point.y)) {
+    // The point in font units; false (and the walk stops) for a point that rounds outside
+    // 16 bits, which also keeps every later rounding inside 32 bits.
+    bool take(const FT_Vector& point, Vec2& units) {
+        units = unitsOf(point);
+        if (!(std::fabs(units.x) < 32768 && std::fabs(units.y) < 32768) ||
+            !within16Bits(roundCoordinate(units.x)) || !within16Bits(roundCoordinate(units.y))) {
             outOfRange = true;
             return false;
         }
         return true;
     }
-    void add(const FT_Vector& point, bool onCurve) {
-        result.points.push_back({static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y), onCurve});
+    void add(Vec2 point, bool onCurve) {
+        result.points.push_back({roundCoordinate(point.x), roundCoordinate(point.y), onCurve});
     }
 
     // A TrueType contour closes itself: a last point on the first is dropped. The rest is
@@ -51,38 +60,43 @@ ContourBuilder& builderOf(void* user) { return *static_cast<ContourBuilder*>(use
 int moveTo(const FT_Vector* to, void* user) {
     ContourBuilder& b = builderOf(user);
     b.finishContour();
-    if (b.outOfRange || !b.take(*to)) return 1;
+    Vec2 point{};
+    if (b.outOfRange || !b.take(*to, point)) return 1;
     b.contourStart = b.result.points.size();
     b.open = true;
-    b.add(*to, true);
-    b.current = *to;
+    b.add(point, true);
+    b.current = point;
     return 0;
 }
 
 int lineTo(const FT_Vector* to, void* user) {
     ContourBuilder& b = builderOf(user);
-    if (!b.take(*to)) return 1;
-    if (to->x != b.current.x || to->y != b.current.y) b.add(*to, true);
-    b.current = *to;
+    Vec2 point{};
+    if (!b.open || !b.take(*to, point)) return 1;
+    // A line that rounds to no length is left out.
+    const GridPoint& last = b.result.points.back();
+    if (roundCoordinate(point.x) != last.x || roundCoordinate(point.y) != last.y) b.add(point, true);
+    b.current = point;
     return 0;
 }
 
 int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     ContourBuilder& b = builderOf(user);
-    if (!b.take(*control) || !b.take(*to)) return 1;
-    b.add(*control, false);
-    b.add(*to, true);
-    b.current = *to;
+    Vec2 controlPoint{}, point{};
+    if (!b.take(*control, controlPoint) || !b.take(*to, point)) return 1;
+    b.add(controlPoint, false);
+    b.add(point, true);
+    b.current = point;
     return 0;
 }
 
 int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     ContourBuilder& b = builderOf(user);
-    if (!b.take(*control1) || !b.take(*control2) || !b.take(*to)) return 1;
-    const auto vec = [](const FT_Vector& v) { return Vec2{double(v.x), double(v.y)}; };
-    const Cubic cubic{vec(b.current), vec(*control1), vec(*control2), vec(*to)};
+    Vec2 p1{}, p2{}, p3{};
+    if (!b.take(*control1, p1) || !b.take(*control2, p2) || !b.take(*to, p3)) return 1;
+    const Cubic cubic{b.current, p1, p2, p3};
     appendRoundedSpline(approximateCubic(cubic, b.tolerance), cubic.p3, b.result.points);
-    b.current = *to;
+    b.current = p3;
     return 0;
 }
 

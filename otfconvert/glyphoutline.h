@@ -21,12 +21,15 @@ struct TrueTypeOutline {
     }
 };
 
-// Converts an outline in font units whose curves are cubic (or quadratic): each cubic
-// becomes the quadratic spline approximateCubic gives for `tolerance`, straight segments
-// of no length are left out, each contour is reversed (PostScript fills to the left of
-// its path, TrueType to the right) from the same first point, and every point is rounded
-// to the grid. False when a point of the source or of the result lies outside the
-// 16-bit range.
+// Converts an outline whose curves are cubic (or quadratic), its points in 26.6 fixed point
+// of font units (FreeType's outline of the glyph at one pixel per font unit, unhinted), so
+// that points between whole units keep their fraction: each cubic becomes the quadratic
+// spline approximateCubic gives for `tolerance` (in font units), computed from the exact
+// points, each contour is reversed (PostScript fills to the left of its path, TrueType to
+// the right) from the same first point, and every point is rounded to the grid once, at
+// the end; a line that rounds to no length is left out. The result therefore lies within
+// `tolerance` plus half a unit in each direction (the rounding) of the source's curves.
+// False when a point of the source or of the result lies outside the 16-bit range.
 bool convertOutline(const FT_Outline& outline, double tolerance, TrueTypeOutline& result);
 
 }  // namespace tovan

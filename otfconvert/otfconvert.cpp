@@ -130,16 +130,21 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& 
                             std::vector<std::uint32_t>& loca, GlyphTotals& totals, ConversionFailure& failure) {
     // A thousandth of the em, of an em of at least 16 units (the smallest head allows).
     const double tolerance = std::max<double>(face->units_per_EM, 16) * conversionTolerancePerEm;
+    // At one pixel per font unit, unhinted, FreeType hands every point over with its
+    // fraction (in 26.6): a point between whole units is rounded once, when it is written.
+    if (FT_Set_Pixel_Sizes(face, face->units_per_EM, face->units_per_EM) != 0) {
+        return fail(failure, ConversionError::unreadableFont);
+    }
     ByteBuffer& out = writer.bytes();
     const std::size_t glyf = writer.beginTable(tagOf("glyf"));
     TrueTypeOutline outline;
     for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
         loca[glyph] = static_cast<std::uint32_t>(out.size() - glyf);
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
             return fail(failure, ConversionError::unreadableGlyph, glyph);
         }
-        FT_BBox curves{};  // the exact extent of the source's curves
+        FT_BBox curves{};  // the exact extent of the source's curves, in 26.6
         if (bearings.vertical.present) FT_Outline_Get_BBox(&face->glyph->outline, &curves);
         if (!convertOutline(face->glyph->outline, tolerance, outline)) {
             return fail(failure, ConversionError::coordinateOutOfRange, glyph);
@@ -159,7 +164,8 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& 
         setBearing(out, bearings.horizontal, glyph, box.xMin);
         if (bearings.vertical.present) {
             const std::int32_t top = bearingOf(out, bearings.vertical, glyph);
-            setBearing(out, bearings.vertical, glyph, top + static_cast<std::int32_t>(curves.yMax) - box.yMax);
+            const std::int32_t curvesTop = roundCoordinate(static_cast<double>(curves.yMax) / 64);
+            setBearing(out, bearings.vertical, glyph, top + curvesTop - box.yMax);
         }
     }
     loca[glyphCount] = static_cast<std::uint32_t>(out.size() - glyf);

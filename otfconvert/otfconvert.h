@@ -1,5 +1,6 @@
 // Converts a face with PostScript (CFF or CFF2) outlines into a TrueType font in memory:
-// every cubic curve approximated by quadratic splines within a thousandth of the em, the
+// every cubic curve approximated by quadratic splines within a thousandth of the em and each
+// point rounded once to whole units (half a unit in x and y at most), the
 // contours turned to TrueType's direction, glyf and loca written anew, maxp and head made
 // to match them, the PostScript tables left out and every other table kept byte for byte.
 // FreeType reads the source; the result is an ordinary TrueType file's bytes.
