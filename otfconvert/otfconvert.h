@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "otfconvert/bytebuffer.h"
+#include "sfnt/bytebuffer.h"
 
 namespace tovan {
 
