@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "jobreader/bytes.h"
+#include "sfnt/bytes.h"
 #include "truetype/composite.h"
 
 namespace tovan {

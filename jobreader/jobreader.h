@@ -2,7 +2,7 @@
 // downloaded fonts' headers and character records, and rebuilds those fonts as files.
 #pragma once
 
-#include "jobreader/bytes.h"
+#include "sfnt/bytes.h"
 #include "jobreader/characters.h"
 #include "jobreader/errors.h"
 #include "jobreader/fontheader.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobreader/bytes.h"
+#include "sfnt/bytes.h"
 #include "jobreader/errors.h"
 
 namespace tovan {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "sfnt/writer.h"
+
 namespace tovan {
 
 namespace {
@@ -18,11 +20,6 @@ enum : std::uint8_t {
     ySameOrPositiveFlag = 0x20,
 };
 
-void put16(ByteBuffer& out, std::int32_t value) {
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
 // One coordinate step: its flag bits, and its bytes appended to `out`.
 std::uint8_t encodeStep(std::int32_t step, std::uint8_t shortFlag, std::uint8_t sameOrPositiveFlag,
                         ByteBuffer& out) {
@@ -31,7 +28,7 @@ std::uint8_t encodeStep(std::int32_t step, std::uint8_t shortFlag, std::uint8_t 
         out.push_back(static_cast<std::uint8_t>(step < 0 ? -step : step));
         return static_cast<std::uint8_t>(shortFlag | (step > 0 ? sameOrPositiveFlag : 0));
     }
-    put16(out, step);
+    put16(out, static_cast<std::uint32_t>(step));  // its low 16 bits: the step in two's complement
     return 0;
 }
 
@@ -70,9 +67,9 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
     }
 
     const std::size_t start = glyf.size();
-    put16(glyf, static_cast<std::int32_t>(outline.contourEnds.size()));
-    for (const std::int32_t v : {xMin, yMin, xMax, yMax}) put16(glyf, v);
-    for (const std::uint32_t end : outline.contourEnds) put16(glyf, static_cast<std::int32_t>(end));
+    put16(glyf, static_cast<std::uint32_t>(outline.contourEnds.size()));
+    for (const std::int32_t v : {xMin, yMin, xMax, yMax}) put16(glyf, static_cast<std::uint32_t>(v));
+    for (const std::uint32_t end : outline.contourEnds) put16(glyf, end);
     put16(glyf, 0);  // no instructions
     for (std::size_t i = 0; i < flags.size();) {
         std::size_t run = 1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "otfconvert/bytebuffer.h"
+#include "sfnt/bytebuffer.h"
 #include "otfconvert/glyphoutline.h"
 
 namespace tovan {

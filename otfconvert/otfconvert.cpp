@@ -14,19 +14,20 @@
 #include <memory>
 #include <new>
 
+#include "otfconvert/freetypeface.h"
 #include "otfconvert/glyphoutline.h"
 #include "otfconvert/glyphrecord.h"
-#include "otfconvert/sfntwriter.h"
 #include "otfconvert/sidebearings.h"
+#include "sfnt/writer.h"
 
 namespace tovan {
 
 namespace {
 
 // Tables of the PostScript outlines and the signature over the old bytes: left out.
-constexpr std::array droppedTables{tagOf("CFF "), tagOf("CFF2"), tagOf("VORG"), tagOf("DSIG")};
+constexpr std::array droppedTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG")};
 // Tables written anew (head is copied first, then completed).
-constexpr std::array rebuiltTables{tagOf("glyf"), tagOf("loca"), tagOf("maxp")};
+constexpr std::array rebuiltTables{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
 
 constexpr std::size_t headLength = 54;
 constexpr std::size_t maxpLength = 32;  // version 1.0
@@ -36,19 +37,6 @@ constexpr std::size_t headIndexToLocFormat = 50;
 constexpr std::size_t headGlyphDataFormat = 52;
 // The most glyf bytes that loca's short form (offsets halved, in 16 bits) can reach.
 constexpr std::size_t shortLocaLimit = 0x1FFFE;
-
-struct FreeTypeLibrary {
-    FT_Library library = nullptr;
-    ~FreeTypeLibrary() {
-        if (library != nullptr) FT_Done_FreeType(library);
-    }
-};
-struct FreeTypeFace {
-    FT_Face face = nullptr;
-    ~FreeTypeFace() {
-        if (face != nullptr) FT_Done_Face(face);
-    }
-};
 
 bool hasTable(FT_Face face, std::uint32_t tag) {
     FT_ULong length = 0;
@@ -112,8 +100,8 @@ struct Bearings {
 
 Bearings bearingsOf(const ByteBuffer& font, const std::vector<TablePlace>& places) {
     const auto tableOf = [&](const char (&metrics)[5], const char (&header)[5]) {
-        const TablePlace table = placeOf(places, tagOf(metrics));
-        const TablePlace head = placeOf(places, tagOf(header));
+        const TablePlace table = placeOf(places, tableTag(metrics));
+        const TablePlace head = placeOf(places, tableTag(header));
         return bearingTableOf(font, table.offset, table.length, head.offset, head.length);
     };
     return {tableOf("hmtx", "hhea"), tableOf("vmtx", "vhea")};
@@ -136,7 +124,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& 
         return fail(failure, ConversionError::unreadableFont);
     }
     ByteBuffer& out = writer.bytes();
-    const std::size_t glyf = writer.beginTable(tagOf("glyf"));
+    const std::size_t glyf = writer.beginTable(tableTag("glyf"));
     TrueTypeOutline outline;
     for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
         loca[glyph] = static_cast<std::uint32_t>(out.size() - glyf);
@@ -174,7 +162,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& 
 }
 
 void writeLoca(SfntWriter& writer, const std::vector<std::uint32_t>& loca, bool shortOffsets) {
-    writer.beginTable(tagOf("loca"));
+    writer.beginTable(tableTag("loca"));
     for (const std::uint32_t offset : loca) {
         if (shortOffsets) {
             put16(writer.bytes(), offset / 2);
@@ -187,7 +175,7 @@ void writeLoca(SfntWriter& writer, const std::vector<std::uint32_t>& loca, bool 
 
 void writeMaxp(SfntWriter& writer, std::uint32_t glyphCount, const GlyphTotals& totals) {
     ByteBuffer& out = writer.bytes();
-    writer.beginTable(tagOf("maxp"));
+    writer.beginTable(tableTag("maxp"));
     put32(out, 0x00010000);
     put16(out, glyphCount);
     put16(out, static_cast<std::uint32_t>(totals.maxPoints));
@@ -221,10 +209,10 @@ ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, s
 
 ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
-    if (!hasTable(face, tagOf("CFF ")) && !hasTable(face, tagOf("CFF2"))) return fail(failure, ConversionError::notPostScript);
+    if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
     const std::vector<std::uint32_t> kept = keptTables(face);
     if (kept.size() + rebuiltTables.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
-    if (!std::ranges::binary_search(kept, tagOf("head")) || !hasTable(face, tagOf("maxp"))) {
+    if (!std::ranges::binary_search(kept, tableTag("head")) || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);
     }
     if (face->num_glyphs < 1 || face->num_glyphs > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
@@ -237,8 +225,8 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
         if (const auto error = copyTable(face, tag, writer, places, failure); error != ConversionError::none) return error;
     }
     // FreeType opens no sfnt face without a whole head; checked all the same.
-    const std::size_t head = placeOf(places, tagOf("head")).offset;
-    if (placeOf(places, tagOf("head")).length < headLength) return fail(failure, ConversionError::unreadableTable);
+    const std::size_t head = placeOf(places, tableTag("head")).offset;
+    if (placeOf(places, tableTag("head")).length < headLength) return fail(failure, ConversionError::unreadableTable);
 
     std::vector<std::uint32_t> loca(glyphCount + 1);
     GlyphTotals totals;
@@ -269,14 +257,13 @@ bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& f
         return false;
     }
     try {
-        FreeTypeLibrary library;
-        FreeTypeFace face;
-        if (FT_Init_FreeType(&library.library) != 0) {
+        const FreeTypeFace face(args, static_cast<FT_Long>(faceIndex));
+        if (face.library() == nullptr) {
             fail(failure, ConversionError::outOfMemory);
-        } else if (FT_Open_Face(library.library, &args, static_cast<FT_Long>(faceIndex), &face.face) != 0) {
+        } else if (!face) {
             fail(failure, ConversionError::unreadableFont);
         } else {
-            convertFace(face.face, font, failure);
+            convertFace(face.get(), font, failure);
         }
     } catch (const std::bad_alloc&) {
         fail(failure, ConversionError::outOfMemory);
@@ -290,19 +277,12 @@ bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& f
 }  // namespace
 
 bool convertFontFile(const char* path, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure) {
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_PATHNAME;
-    args.pathname = const_cast<char*>(path);
-    return convert(args, faceIndex, font, failure);
+    return convert(FreeTypeFace::pathArgs(path), faceIndex, font, failure);
 }
 
 bool convertFontBytes(std::span<const std::uint8_t> bytes, std::uint32_t faceIndex, ConvertedFont& font,
                       ConversionFailure& failure) {
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_MEMORY;
-    args.memory_base = bytes.data();
-    args.memory_size = static_cast<FT_Long>(bytes.size());
-    return convert(args, faceIndex, font, failure);
+    return convert(FreeTypeFace::memoryArgs(bytes), faceIndex, font, failure);
 }
 
 const char* conversionErrorText(ConversionError error) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "otfconvert/bytebuffer.h"
+#include "sfnt/bytebuffer.h"
 
 namespace tovan {
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "sfnt/writer.h"
+
 namespace tovan {
 
 namespace {
@@ -24,22 +26,21 @@ std::optional<std::size_t> bearingAt(const BearingTable& table, std::uint32_t gl
 BearingTable bearingTableOf(const ByteBuffer& font, std::size_t offset, std::size_t length,
                             std::size_t headerOffset, std::size_t headerLength) {
     if (length == 0 || headerLength < metricsHeaderLength) return {};
-    const std::size_t at = headerOffset + longMetricsCountAt;
-    return {offset, length, std::uint32_t(font[at] << 8 | font[at + 1]), true};
+    const auto longMetrics = font.view().u16(headerOffset + longMetricsCountAt);
+    if (!longMetrics) return {};
+    return {offset, length, *longMetrics, true};
 }
 
 void setBearing(ByteBuffer& font, const BearingTable& table, std::uint32_t glyph, std::int32_t bearing) {
     const auto at = bearingAt(table, glyph);
     if (!at) return;
-    const auto value = static_cast<std::uint16_t>(std::clamp(bearing, -32768, 32767));
-    font[*at] = static_cast<std::uint8_t>(value >> 8);
-    font[*at + 1] = static_cast<std::uint8_t>(value);
+    poke16(font, *at, static_cast<std::uint16_t>(std::clamp(bearing, -32768, 32767)));
 }
 
 std::int32_t bearingOf(const ByteBuffer& font, const BearingTable& table, std::uint32_t glyph) {
     const auto at = bearingAt(table, glyph);
     if (!at) return 0;
-    return static_cast<std::int16_t>(font[*at] << 8 | font[*at + 1]);
+    return font.view().s16(*at).value_or(0);
 }
 
 }  // namespace tovan

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "otfconvert/bytebuffer.h"
+#include "sfnt/bytebuffer.h"
 
 namespace tovan {
 

@@ -1,16 +1,16 @@
-// The one place where the converted font's file structure is laid out: offsets, lengths,
+// The one place where a written font's file structure is laid out: offsets, lengths,
 // padding and checksums.
-#include "otfconvert/sfntwriter.h"
+#include "sfnt/writer.h"
 
 #include <algorithm>
 #include <limits>
+
+#include "sfnt/directory.h"
 
 namespace tovan {
 
 namespace {
 
-constexpr std::size_t offsetTableBytes = 12;
-constexpr std::size_t directoryEntryBytes = 16;
 constexpr std::size_t checksumAdjustmentAt = 8;  // in head
 constexpr std::uint32_t checksumMagic = 0xB1B0AFBA;
 
@@ -52,7 +52,7 @@ void poke32(ByteBuffer& out, std::size_t at, std::uint32_t value) {
 
 SfntWriter::SfntWriter(ByteBuffer& out, std::uint16_t tableCount) : out_(out), tableCount_(tableCount) {
     out_.clear();
-    out_.resize(offsetTableBytes + directoryEntryBytes * tableCount);
+    out_.resize(offsetTableBytes + tableRecordBytes * tableCount);
     entries_.reserve(tableCount);
 }
 
@@ -67,25 +67,27 @@ void SfntWriter::endTable() {
     out_.resize(out_.size() + (4 - entry.length % 4) % 4);
 }
 
+void SfntWriter::addTable(std::uint32_t tag, std::span<const std::uint8_t> body) {
+    beginTable(tag);
+    out_.append(body.data(), body.size());
+    endTable();
+}
+
 bool SfntWriter::finish() {
     if (entries_.size() != tableCount_ || out_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
 
-    std::uint32_t power = 1, log2 = 0;
-    while (power * 2 <= tableCount_) {
-        power *= 2;
-        ++log2;
-    }
-    poke32(out_, 0, 0x00010000);
+    const SearchFields search = searchFieldsFor(tableCount_, tableRecordBytes);
+    poke32(out_, 0, trueTypeSfntVersion);
     poke16(out_, 4, tableCount_);
-    poke16(out_, 6, 16 * power);
-    poke16(out_, 8, log2);
-    poke16(out_, 10, 16u * tableCount_ - 16 * power);
+    poke16(out_, 6, search.searchRange);
+    poke16(out_, 8, search.entrySelector);
+    poke16(out_, 10, search.rangeShift);
 
     const Entry* head = nullptr;
     std::size_t at = offsetTableBytes;
     for (const Entry& entry : entries_) {
-        if (entry.tag == tagOf("head") && entry.length >= checksumAdjustmentAt + 4) {
+        if (entry.tag == tableTag("head") && entry.length >= checksumAdjustmentAt + 4) {
             head = &entry;
             poke32(out_, entry.offset + checksumAdjustmentAt, 0);
         }
@@ -93,7 +95,7 @@ bool SfntWriter::finish() {
         poke32(out_, at + 4, checksumOf(out_, entry.offset, entry.length));
         poke32(out_, at + 8, static_cast<std::uint32_t>(entry.offset));
         poke32(out_, at + 12, static_cast<std::uint32_t>(entry.length));
-        at += directoryEntryBytes;
+        at += tableRecordBytes;
     }
     // Every table is padded to whole words, so the file's sum is the sum of its words.
     if (head != nullptr) poke32(out_, head->offset + checksumAdjustmentAt, checksumMagic - checksumOf(out_, 0, out_.size()));

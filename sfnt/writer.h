@@ -1,21 +1,21 @@
-// Builds a TrueType font file in one buffer: the tables are written one after the other in
-// any order, and finish() puts the offset table and the directory (sorted by tag) in front
-// of them, with every table's checksum and head's checksum adjustment.
+// Builds a font file in one buffer: the tables are written one after the other in any
+// order, and finish() puts the offset table and the directory (sorted by tag) in front of
+// them, with every table's checksum and head's checksum adjustment. Each table starts on a
+// 4-byte boundary and is padded with zeros to the next.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "otfconvert/bytebuffer.h"
+#include "sfnt/bytebuffer.h"
+#include "sfnt/tags.h"
 
 namespace tovan {
 
-constexpr std::uint32_t tagOf(const char (&name)[5]) {
-    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
-           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
-}
-
+// Big-endian numbers appended to a buffer (put) or written over bytes already in it (poke);
+// the low 16 or 32 bits of `value` are written.
 void put16(ByteBuffer& out, std::uint32_t value);
 void put32(ByteBuffer& out, std::uint32_t value);
 void poke16(ByteBuffer& out, std::size_t at, std::uint32_t value);
@@ -31,6 +31,8 @@ public:
     // endTable(), which pads it to a multiple of 4. Returns where the table starts.
     std::size_t beginTable(std::uint32_t tag);
     void endTable();
+    // A whole table at once.
+    void addTable(std::uint32_t tag, std::span<const std::uint8_t> body);
     ByteBuffer& bytes() { return out_; }
 
     // Fills in the offset table and directory and the checksums. False when the tables

@@ -1,6 +1,6 @@
-// The bytes of the converted font as they are built: a buffer that grows through realloc,
-// so that a large buffer is extended in place or moved by remapping its pages rather than
-// copied, and the font is held only once, however large it grows.
+// The bytes of a font file as they are built: a buffer that grows through realloc, so that
+// a large buffer is extended in place or moved by remapping its pages rather than copied,
+// and a font is held only once, however large it grows.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "sfnt/bytes.h"
 
 namespace tovan {
 
@@ -36,6 +38,8 @@ public:
     const std::uint8_t* end() const { return bytes_ + size_; }
     std::uint8_t& operator[](std::size_t at) { return bytes_[at]; }
     std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+    // The bytes written, for bounded reading.
+    ByteView view() const { return ByteView({bytes_, size_}); }
 
     // Each throws std::bad_alloc when the memory cannot be had.
     void push_back(std::uint8_t byte) {
