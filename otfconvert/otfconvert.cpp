@@ -6,7 +6,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include FT_BBOX_H
 
 #include <algorithm>
 #include <array>
@@ -15,8 +14,7 @@
 #include <new>
 
 #include "otfconvert/freetypeface.h"
-#include "otfconvert/glyphoutline.h"
-#include "otfconvert/glyphrecord.h"
+#include "otfconvert/glyphtables.h"
 #include "otfconvert/sidebearings.h"
 #include "sfnt/writer.h"
 
@@ -30,13 +28,6 @@ constexpr std::array droppedTables{tableTag("CFF "), tableTag("CFF2"), tableTag(
 constexpr std::array rebuiltTables{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
 
 constexpr std::size_t headLength = 54;
-constexpr std::size_t maxpLength = 32;  // version 1.0
-// Fields of head.
-constexpr std::size_t headFontBox = 36;
-constexpr std::size_t headIndexToLocFormat = 50;
-constexpr std::size_t headGlyphDataFormat = 52;
-// The most glyf bytes that loca's short form (offsets halved, in 16 bits) can reach.
-constexpr std::size_t shortLocaLimit = 0x1FFFE;
 
 bool hasTable(FT_Face face, std::uint32_t tag) {
     FT_ULong length = 0;
@@ -58,27 +49,6 @@ std::vector<std::uint32_t> keptTables(FT_Face face) {
     tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
     return tags;
 }
-
-// The glyphs' figures that head and maxp carry.
-struct GlyphTotals {
-    std::int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    bool anyOutline = false;
-    std::size_t maxPoints = 0;
-    std::size_t maxContours = 0;
-
-    void add(const TrueTypeOutline& outline, const GlyphBox& box) {
-        if (!anyOutline) {
-            xMin = box.xMin, yMin = box.yMin, xMax = box.xMax, yMax = box.yMax;
-        }
-        anyOutline = true;
-        xMin = std::min<std::int32_t>(xMin, box.xMin);
-        yMin = std::min<std::int32_t>(yMin, box.yMin);
-        xMax = std::max<std::int32_t>(xMax, box.xMax);
-        yMax = std::max<std::int32_t>(yMax, box.yMax);
-        maxPoints = std::max(maxPoints, outline.points.size());
-        maxContours = std::max(maxContours, outline.contourEnds.size());
-    }
-};
 
 // Where a copied table lies in the converted font.
 struct TablePlace {
@@ -107,84 +77,17 @@ Bearings bearingsOf(const ByteBuffer& font, const std::vector<TablePlace>& place
     return {tableOf("hmtx", "hhea"), tableOf("vmtx", "vhea")};
 }
 
-ConversionError fail(ConversionFailure& failure, ConversionError error, std::uint32_t glyph = 0) {
-    failure = {error, glyph};
-    return error;
-}
-
-// Appends the glyf table and returns the offset of each glyph's record in it, one more
-// than there are glyphs.
-ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, const Bearings& bearings,
-                            std::vector<std::uint32_t>& loca, GlyphTotals& totals, ConversionFailure& failure) {
-    // A thousandth of the em, of an em of at least 16 units (the smallest head allows).
-    const double tolerance = std::max<double>(face->units_per_EM, 16) * conversionTolerancePerEm;
-    // At one pixel per font unit, unhinted, FreeType hands every point over with its
-    // fraction (in 26.6): a point between whole units is rounded once, when it is written.
-    if (FT_Set_Pixel_Sizes(face, face->units_per_EM, face->units_per_EM) != 0) {
-        return fail(failure, ConversionError::unreadableFont);
-    }
-    ByteBuffer& out = writer.bytes();
-    const std::size_t glyf = writer.beginTable(tableTag("glyf"));
-    TrueTypeOutline outline;
-    for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
-        loca[glyph] = static_cast<std::uint32_t>(out.size() - glyf);
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-            return fail(failure, ConversionError::unreadableGlyph, glyph);
-        }
-        FT_BBox curves{};  // the exact extent of the source's curves, in 26.6
-        if (bearings.vertical.present) FT_Outline_Get_BBox(&face->glyph->outline, &curves);
-        if (!convertOutline(face->glyph->outline, tolerance, outline)) {
-            return fail(failure, ConversionError::coordinateOutOfRange, glyph);
-        }
-        if (outline.contourEnds.empty()) continue;  // no outline: an empty record
-        GlyphBox box;
-        switch (appendGlyphRecord(outline, out, box)) {
-            case GlyphRecordResult::tooLarge: return fail(failure, ConversionError::glyphTooLarge, glyph);
-            case GlyphRecordResult::outOfRange: return fail(failure, ConversionError::coordinateOutOfRange, glyph);
-            case GlyphRecordResult::written: break;
-        }
-        if (out.size() - glyf - loca[glyph] > largestGlyphRecord) return fail(failure, ConversionError::glyphTooLarge, glyph);
-        if (out.size() - glyf > std::numeric_limits<std::uint32_t>::max() / 2) {
-            return fail(failure, ConversionError::fontTooLarge);
-        }
-        totals.add(outline, box);
-        setBearing(out, bearings.horizontal, glyph, box.xMin);
+// The side bearings of the kept metrics tables, brought into line with the new outlines.
+void alignBearings(ByteBuffer& out, const Bearings& bearings, const GlyphTables& tables) {
+    for (std::uint32_t glyph = 0; glyph < tables.glyphs.size(); ++glyph) {
+        const GlyphFacts& facts = tables.glyphs[glyph];
+        if (!facts.hasOutline) continue;
+        setBearing(out, bearings.horizontal, glyph, facts.box.xMin);
         if (bearings.vertical.present) {
             const std::int32_t top = bearingOf(out, bearings.vertical, glyph);
-            const std::int32_t curvesTop = roundCoordinate(static_cast<double>(curves.yMax) / 64);
-            setBearing(out, bearings.vertical, glyph, top + curvesTop - box.yMax);
+            setBearing(out, bearings.vertical, glyph, top + facts.curvesTop - facts.box.yMax);
         }
     }
-    loca[glyphCount] = static_cast<std::uint32_t>(out.size() - glyf);
-    writer.endTable();
-    return ConversionError::none;
-}
-
-void writeLoca(SfntWriter& writer, const std::vector<std::uint32_t>& loca, bool shortOffsets) {
-    writer.beginTable(tableTag("loca"));
-    for (const std::uint32_t offset : loca) {
-        if (shortOffsets) {
-            put16(writer.bytes(), offset / 2);
-        } else {
-            put32(writer.bytes(), offset);
-        }
-    }
-    writer.endTable();
-}
-
-void writeMaxp(SfntWriter& writer, std::uint32_t glyphCount, const GlyphTotals& totals) {
-    ByteBuffer& out = writer.bytes();
-    writer.beginTable(tableTag("maxp"));
-    put32(out, 0x00010000);
-    put16(out, glyphCount);
-    put16(out, static_cast<std::uint32_t>(totals.maxPoints));
-    put16(out, static_cast<std::uint32_t>(totals.maxContours));
-    put16(out, 0);  // maxCompositePoints
-    put16(out, 0);  // maxCompositeContours
-    put16(out, 1);  // maxZones: no instructions use the twilight zone
-    out.resize(out.size() + maxpLength - 16);  // no instructions, no components
-    writer.endTable();
 }
 
 // Every table but glyf, loca and maxp is read raw straight into place.
@@ -228,20 +131,15 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     const std::size_t head = placeOf(places, tableTag("head")).offset;
     if (placeOf(places, tableTag("head")).length < headLength) return fail(failure, ConversionError::unreadableTable);
 
-    std::vector<std::uint32_t> loca(glyphCount + 1);
-    GlyphTotals totals;
-    if (const auto error = writeGlyphs(face, glyphCount, writer, bearingsOf(writer.bytes(), places), loca, totals, failure); error != ConversionError::none) {
+    GlyphTables tables;
+    if (const auto error = writeGlyphTable(face, glyphCount, writer, tables, failure); error != ConversionError::none) {
         return error;
     }
-    const bool shortOffsets = loca.back() <= shortLocaLimit;
-    writeLoca(writer, loca, shortOffsets);
-    writeMaxp(writer, glyphCount, totals);
-
     ByteBuffer& out = writer.bytes();
-    const std::int32_t box[] = {totals.xMin, totals.yMin, totals.xMax, totals.yMax};
-    for (std::size_t i = 0; i < 4; ++i) poke16(out, head + headFontBox + 2 * i, static_cast<std::uint16_t>(box[i]));
-    poke16(out, head + headIndexToLocFormat, shortOffsets ? 0 : 1);
-    poke16(out, head + headGlyphDataFormat, 0);
+    alignBearings(out, bearingsOf(out, places), tables);
+    writeLoca(writer, tables);
+    writeMaxp(writer, tables);
+    completeHead(out, head, tables);
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();
     font.glyphCount = glyphCount;

@@ -1,0 +1,144 @@
+// The walk over a face's glyphs, and the loca, maxp and metrics tables written from it.
+#include "otfconvert/glyphtables.h"
+
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <limits>
+
+#include "otfconvert/glyphoutline.h"
+
+namespace tovan {
+
+namespace {
+
+constexpr std::size_t maxpLength = 32;  // version 1.0
+// Fields of head.
+constexpr std::size_t headFontBox = 36;
+constexpr std::size_t headIndexToLocFormat = 50;
+constexpr std::size_t headGlyphDataFormat = 52;
+// The most glyf bytes that loca's short form (offsets halved, in 16 bits) can reach.
+constexpr std::size_t shortLocaLimit = 0x1FFFE;
+
+// FreeType's 16.16 linear advances, at one pixel per unit, in font units.
+constexpr double unitsPerLinear = 1.0 / 65536;
+
+void addToTotals(GlyphTables& tables, const TrueTypeOutline& outline, const GlyphBox& box) {
+    if (!tables.anyOutline) {
+        tables.xMin = box.xMin, tables.yMin = box.yMin, tables.xMax = box.xMax, tables.yMax = box.yMax;
+    }
+    tables.anyOutline = true;
+    tables.xMin = std::min<std::int32_t>(tables.xMin, box.xMin);
+    tables.yMin = std::min<std::int32_t>(tables.yMin, box.yMin);
+    tables.xMax = std::max<std::int32_t>(tables.xMax, box.xMax);
+    tables.yMax = std::max<std::int32_t>(tables.yMax, box.yMax);
+    tables.maxPoints = std::max(tables.maxPoints, outline.points.size());
+    tables.maxContours = std::max(tables.maxContours, outline.contourEnds.size());
+}
+
+}  // namespace
+
+bool GlyphTables::shortOffsets() const { return !loca.empty() && loca.back() <= shortLocaLimit; }
+
+ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
+                                ConversionFailure& failure) {
+    // A thousandth of the em, of an em of at least 16 units (the smallest head allows).
+    const double tolerance = std::max<double>(face->units_per_EM, 16) * conversionTolerancePerEm;
+    // At one pixel per font unit, unhinted, FreeType hands every point over with its
+    // fraction (in 26.6): a point between whole units is rounded once, when it is written.
+    if (FT_Set_Pixel_Sizes(face, face->units_per_EM, face->units_per_EM) != 0) {
+        return fail(failure, ConversionError::unreadableFont);
+    }
+    tables.loca.assign(glyphCount + std::size_t{1}, 0);
+    tables.glyphs.assign(glyphCount, GlyphFacts{});
+    ByteBuffer& out = writer.bytes();
+    const std::size_t glyf = writer.beginTable(tableTag("glyf"));
+    TrueTypeOutline outline;
+    for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
+        tables.loca[glyph] = static_cast<std::uint32_t>(out.size() - glyf);
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+            return fail(failure, ConversionError::unreadableGlyph, glyph);
+        }
+        GlyphFacts& facts = tables.glyphs[glyph];
+        facts.advance = static_cast<double>(face->glyph->linearHoriAdvance) * unitsPerLinear;
+        facts.verticalAdvance = static_cast<double>(face->glyph->linearVertAdvance) * unitsPerLinear;
+        if (!convertOutline(face->glyph->outline, tolerance, outline)) {
+            return fail(failure, ConversionError::coordinateOutOfRange, glyph);
+        }
+        if (outline.contourEnds.empty()) continue;  // no outline: an empty record
+        if (FT_HAS_VERTICAL(face)) {
+            FT_BBox curves{};  // the exact extent of the source's curves, in 26.6
+            FT_Outline_Get_BBox(&face->glyph->outline, &curves);
+            facts.curvesTop = roundCoordinate(static_cast<double>(curves.yMax) / 64);
+        }
+        switch (appendGlyphRecord(outline, out, facts.box)) {
+            case GlyphRecordResult::tooLarge: return fail(failure, ConversionError::glyphTooLarge, glyph);
+            case GlyphRecordResult::outOfRange: return fail(failure, ConversionError::coordinateOutOfRange, glyph);
+            case GlyphRecordResult::written: break;
+        }
+        if (out.size() - glyf - tables.loca[glyph] > largestGlyphRecord) {
+            return fail(failure, ConversionError::glyphTooLarge, glyph);
+        }
+        if (out.size() - glyf > std::numeric_limits<std::uint32_t>::max() / 2) {
+            return fail(failure, ConversionError::fontTooLarge);
+        }
+        facts.hasOutline = true;
+        addToTotals(tables, outline, facts.box);
+    }
+    tables.loca[glyphCount] = static_cast<std::uint32_t>(out.size() - glyf);
+    writer.endTable();
+    return ConversionError::none;
+}
+
+void writeLoca(SfntWriter& writer, const GlyphTables& tables) {
+    const bool shortOffsets = tables.shortOffsets();
+    writer.beginTable(tableTag("loca"));
+    for (const std::uint32_t offset : tables.loca) {
+        if (shortOffsets) {
+            put16(writer.bytes(), offset / 2);
+        } else {
+            put32(writer.bytes(), offset);
+        }
+    }
+    writer.endTable();
+}
+
+void writeMaxp(SfntWriter& writer, const GlyphTables& tables) {
+    ByteBuffer& out = writer.bytes();
+    writer.beginTable(tableTag("maxp"));
+    put32(out, 0x00010000);
+    put16(out, static_cast<std::uint32_t>(tables.glyphs.size()));
+    put16(out, static_cast<std::uint32_t>(tables.maxPoints));
+    put16(out, static_cast<std::uint32_t>(tables.maxContours));
+    put16(out, 0);  // maxCompositePoints
+    put16(out, 0);  // maxCompositeContours
+    put16(out, 1);  // maxZones: no instructions use the twilight zone
+    out.resize(out.size() + maxpLength - 16);  // no instructions, no components
+    writer.endTable();
+}
+
+std::uint16_t writeMetrics(SfntWriter& writer, std::uint32_t tag, std::span<const std::uint16_t> advances,
+                           std::span<const std::int16_t> bearings) {
+    // The last advance stands for every glyph after the long metrics; at least one is long.
+    std::size_t longMetrics = advances.size();
+    while (longMetrics > 1 && advances[longMetrics - 2] == advances[longMetrics - 1]) --longMetrics;
+    ByteBuffer& out = writer.bytes();
+    writer.beginTable(tag);
+    for (std::size_t glyph = 0; glyph < advances.size(); ++glyph) {
+        if (glyph < longMetrics) put16(out, advances[glyph]);
+        put16(out, static_cast<std::uint16_t>(glyph < bearings.size() ? bearings[glyph] : 0));
+    }
+    writer.endTable();
+    return static_cast<std::uint16_t>(longMetrics);
+}
+
+void completeHead(ByteBuffer& font, std::size_t head, const GlyphTables& tables) {
+    const std::int32_t box[] = {tables.xMin, tables.yMin, tables.xMax, tables.yMax};
+    for (std::size_t i = 0; i < 4; ++i) poke16(font, head + headFontBox + 2 * i, static_cast<std::uint16_t>(box[i]));
+    poke16(font, head + headIndexToLocFormat, tables.shortOffsets() ? 0 : 1);
+    poke16(font, head + headGlyphDataFormat, 0);
+}
+
+}  // namespace tovan

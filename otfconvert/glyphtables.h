@@ -1,0 +1,73 @@
+// The tables a converted font's glyphs make: one walk over every glyph of a FreeType face,
+// read at one pixel per font unit and unhinted so that each point keeps the fraction FreeType
+// gives it, converted into TrueType contours and rounded once; the glyf table it writes, and
+// what the walk gathers for loca, maxp, head and the metrics tables, with their writers. Every
+// conversion that builds its glyphs from FreeType's outlines (PostScript outlines, fonts
+// synthesised whole, instances of variable fonts) goes through here.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "otfconvert/glyphrecord.h"
+#include "otfconvert/otfconvert.h"
+#include "sfnt/writer.h"
+
+namespace tovan {
+
+// Notes the failure and hands its error back, for `return fail(...)`.
+inline ConversionError fail(ConversionFailure& failure, ConversionError error, std::uint32_t glyph = 0) {
+    failure = {error, glyph};
+    return error;
+}
+
+// One glyph as the walk found it, in font units.
+struct GlyphFacts {
+    GlyphBox box;                    // of its written points; all 0 when it has no outline
+    bool hasOutline = false;
+    std::int32_t curvesTop = 0;      // the top of the source's curves, rounded once (faces with vertical metrics)
+    double advance = 0;              // FreeType's horizontal advance, with its fraction
+    double verticalAdvance = 0;      // and its vertical one
+};
+
+// What the glyphs make together.
+struct GlyphTables {
+    std::vector<std::uint32_t> loca;  // each glyph's record in glyf, and the end: one more than there are glyphs
+    std::vector<GlyphFacts> glyphs;
+    std::int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // of every outline; all 0 with none
+    bool anyOutline = false;
+    std::size_t maxPoints = 0;
+    std::size_t maxContours = 0;
+
+    // True when loca's short form (offsets halved, in 16 bits) reaches every record.
+    bool shortOffsets() const;
+};
+
+// Sizes the face at one pixel per font unit, then walks glyphs 0 to `glyphCount` - 1 and
+// writes the glyf table through `writer`: each cubic curve approximated within
+// conversionTolerancePerEm of the em, quadratic ones taken as they come, every point rounded
+// once. Refuses a glyph FreeType cannot load as an outline, one with a coordinate outside 16
+// bits, one whose record exceeds largestGlyphRecord, and a glyf table beyond loca's reach.
+ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
+                                ConversionFailure& failure);
+
+// loca in the form shortOffsets() chooses; maxp version 1.0 with the walk's largest glyph
+// and no instructions or components.
+void writeLoca(SfntWriter& writer, const GlyphTables& tables);
+void writeMaxp(SfntWriter& writer, const GlyphTables& tables);
+
+// A metrics table (hmtx or vmtx) of one advance and one side bearing per glyph, the run of
+// equal advances at its end written once, as the format allows. Returns the number of long
+// metrics, for the table's header (hhea or vhea).
+std::uint16_t writeMetrics(SfntWriter& writer, std::uint32_t tag, std::span<const std::uint16_t> advances,
+                           std::span<const std::int16_t> bearings);
+
+// Fields of head a conversion brings to its glyphs: the font box, loca's form, and the glyph
+// data format, written into the head table at `head` of the font's bytes.
+void completeHead(ByteBuffer& font, std::size_t head, const GlyphTables& tables);
+
+}  // namespace tovan
