@@ -1,8 +1,8 @@
 // tovanview on the chart tool's own jobs: the default job (256 pages of the printer font
 // Courier) and the -t job of DejaVu Sans (its characters downloaded, 256 pages) into one
-// PDF, and the first 16 pages of the default job into PNG images at 100, 150 and 300 dpi.
-// Each run is a whole run of the tool: reading the job, finding the fonts, drawing, writing
-// the files.
+// PDF, and the first 16 pages of the default job into PNG images at 100, 150 and 300 dpi,
+// painted by the printer's rule and, with --smooth, shaded. Each run is a whole run of the
+// tool: reading the job, finding the fonts, drawing, writing the files.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -59,7 +59,12 @@ void BM_DefaultJob16PagesToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultJobToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DejaVuJobToPdf)->Unit(benchmark::kMillisecond);
+void BM_DefaultJob16PagesToSmoothPng(benchmark::State& state) {
+    view(state, defaultJob(), {"--pages", "1-16", "--dpi", std::to_string(state.range(0)), "--smooth"},
+         tempPath("view_bench-%d.png"), 16);
+}
 BENCHMARK(BM_DefaultJob16PagesToPng)->ArgName("dpi")->Arg(100)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultJob16PagesToSmoothPng)->ArgName("dpi")->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
