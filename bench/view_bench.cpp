@@ -1,7 +1,8 @@
 // tovanview on the chart tool's own jobs: the default job (256 pages of the printer font
 // Courier) and the -t job of DejaVu Sans (its characters downloaded, 256 pages) into one
-// PDF, and the first 16 pages of the default job into PNG images at 150 dpi. Each run is a
-// whole run of the tool: reading the job, finding the fonts, drawing, writing the files.
+// PDF, and the first 16 pages of the default job into PNG images at 100, 150 and 300 dpi,
+// painted by the printer's rule and, with --smooth, shaded. Each run is a whole run of the
+// tool: reading the job, finding the fonts, drawing, writing the files.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -53,11 +54,17 @@ void view(benchmark::State& state, const std::string& job, std::vector<std::stri
 void BM_DefaultJobToPdf(benchmark::State& state) { view(state, defaultJob(), {}, tempPath("view_bench.pdf"), 256); }
 void BM_DejaVuJobToPdf(benchmark::State& state) { view(state, dejaVuJob(), {}, tempPath("view_bench.pdf"), 256); }
 void BM_DefaultJob16PagesToPng(benchmark::State& state) {
-    view(state, defaultJob(), {"--pages", "1-16"}, tempPath("view_bench-%d.png"), 16);
+    view(state, defaultJob(), {"--pages", "1-16", "--dpi", std::to_string(state.range(0))},
+         tempPath("view_bench-%d.png"), 16);
 }
 BENCHMARK(BM_DefaultJobToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DejaVuJobToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefaultJob16PagesToPng)->Unit(benchmark::kMillisecond);
+void BM_DefaultJob16PagesToSmoothPng(benchmark::State& state) {
+    view(state, defaultJob(), {"--pages", "1-16", "--dpi", std::to_string(state.range(0)), "--smooth"},
+         tempPath("view_bench-%d.png"), 16);
+}
+BENCHMARK(BM_DefaultJob16PagesToPng)->ArgName("dpi")->Arg(100)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultJob16PagesToSmoothPng)->ArgName("dpi")->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

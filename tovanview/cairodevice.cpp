@@ -1,7 +1,14 @@
-// Drawing with cairo. The page's user space is the job's page units; one scale takes them
-// to PDF points or to pixels. Boxes gather into one path, filled before the next text and
-// at the end of the page. Glyphs are drawn from the renderer's FreeType faces, unhinted, so
-// that they stand where the job puts them at any resolution.
+// Drawing with cairo. Glyphs come from the renderer's FreeType faces through cairo, unhinted,
+// so that they stand where the job puts them at any resolution.
+//
+// Into a PDF, and into PNG images drawn smoothly, cairo draws it all: the page's user space
+// is the job's page units, one scale takes them to PDF points or to pixels, boxes gather
+// into one path, filled before the next text and at the end of the page, and glyphs are
+// shown as text. Smooth images shade a pixel by how much of it the ink covers.
+//
+// Into PNG images drawn as a page printer paints them, cairo gives the outline of each glyph,
+// in pixels and flattened into straight edges; each glyph and each box is then painted into
+// the page by the printer's rule (pixelrule.h): every pixel it touches, in full ink.
 #include "tovanview/cairodevice.h"
 
 #include <cairo-ft.h>
@@ -13,6 +20,7 @@
 #include <map>
 #include <vector>
 
+#include "tovanview/pixelrule.h"
 #include "tovanview/typeface.h"
 
 namespace tovan {
@@ -20,6 +28,10 @@ namespace tovan {
 namespace {
 
 constexpr double pointsPerInch = 72;
+// How far, in pixels, the straight edges of a flattened glyph outline may stray from its
+// curves in images drawn by the printer's rule: as far as FreeType's own rasteriser lets
+// them. Finer costs more edges to flatten and to paint for no pixel that matters.
+constexpr double outlineTolerance = 1.0 / 16;
 
 template <class T, void (*release)(T*)>
 struct Releaser {
@@ -29,14 +41,43 @@ using Context = std::unique_ptr<cairo_t, Releaser<cairo_t, cairo_destroy>>;
 using Surface = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_t, cairo_surface_destroy>>;
 using FontFace = std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_t, cairo_font_face_destroy>>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
+using Path = std::unique_ptr<cairo_path_t, Releaser<cairo_path_t, cairo_path_destroy>>;
 
 // The face reference a cairo font face holds, released when cairo is done with the face.
 const cairo_user_data_key_t faceReferenceKey{};
 void releaseFaceReference(void* reference) { delete static_cast<FaceReference*>(reference); }
 
+// The edges of a flattened path in pixels, each of its outlines closed as a fill closes it.
+void outlineOf(const cairo_path_t& path, FilledArea& area) {
+    area.clear();
+    DevicePoint start, current;
+    for (int i = 0; i < path.num_data; i += path.data[i].header.length) {
+        const cairo_path_data_t* data = &path.data[i];
+        switch (data->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                area.addEdge(current, start);
+                start = current = devicePoint(data[1].point.x, data[1].point.y);
+                break;
+            case CAIRO_PATH_LINE_TO: {
+                const DevicePoint next = devicePoint(data[1].point.x, data[1].point.y);
+                area.addEdge(current, next);
+                current = next;
+                break;
+            }
+            case CAIRO_PATH_CLOSE_PATH:
+                area.addEdge(current, start);
+                current = start;
+                break;
+            case CAIRO_PATH_CURVE_TO: break;  // none in a flattened path
+        }
+    }
+    area.addEdge(current, start);
+}
+
 class CairoDevice : public DrawingDevice {
 public:
-    explicit CairoDevice(const CairoOutput& output) : output_(output) {
+    explicit CairoDevice(const CairoOutput& output)
+        : output_(output), byRule_(output.kind == OutputKind::png && !output.smooth) {
         options_.reset(cairo_font_options_create());
         cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
@@ -79,21 +120,31 @@ public:
             cairo_set_source_rgba(context_.get(), 0, 0, 0, 1);
             cairo_paint(context_.get());
             cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
+            // Painted by the printer's rule, the pixels are written in place from here on.
+            if (byRule_) cairo_surface_flush(surface_.get());
         }
         cairo_t* cr = context_.get();
         cairo_identity_matrix(cr);
-        cairo_scale(cr, perInch / page.unitsPerInchX, perInch / page.unitsPerInchY);
+        // By the printer's rule, cairo works in pixels: the rule needs glyph outlines in them.
+        if (!byRule_) cairo_scale(cr, perInch / page.unitsPerInchX, perInch / page.unitsPerInchY);
         if (pdf) cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_font_options(cr, options_.get());
+        cairo_set_tolerance(cr, byRule_ ? outlineTolerance : 0.1);
         return ready(context_.get());
     }
 
     void fillBox(const PageBox& box) override {
+        if (byRule_) {
+            paintBox(devicePoint(pixelsX(box.left), pixelsY(box.top)), devicePoint(pixelsX(box.right), pixelsY(box.bottom)),
+                     pageImage());
+            return;
+        }
         cairo_rectangle(context_.get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
         boxes_ = true;
     }
 
     void drawGlyphs(const GlyphRun& run) override {
+        if (byRule_) return paintGlyphs(run);
         fillBoxes();
         glyphs_.clear();
         zeros_.clear();
@@ -115,7 +166,11 @@ public:
             cairo_show_page(context_.get());
             return ready(context_.get()) && ready(surface_.get(), output_.pdfPath);
         }
-        cairo_surface_flush(surface_.get());
+        if (byRule_) {
+            cairo_surface_mark_dirty(surface_.get());
+        } else {
+            cairo_surface_flush(surface_.get());
+        }
         const std::string path = outputNameOf(output_.pngName, page_.number);
         if (overwritesJob(path)) return false;
         const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), path.c_str());
@@ -157,6 +212,43 @@ private:
         const cairo_status_t status = cairo_status(cr);
         if (status == CAIRO_STATUS_SUCCESS) return true;
         return fail("cannot draw page " + std::to_string(page_.number) + ": " + cairo_status_to_string(status));
+    }
+
+    // Page units across and down in pixels. Multiplied before it is divided, a length that
+    // falls on a pixel's edge lands on it exactly.
+    double pixelsX(double units) const { return units * output_.dpi / page_.unitsPerInchX; }
+    double pixelsY(double units) const { return units * output_.dpi / page_.unitsPerInchY; }
+
+    PixelImage pageImage() const {
+        cairo_surface_t* s = surface_.get();
+        return {cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), cairo_image_surface_get_width(s),
+                cairo_image_surface_get_height(s)};
+    }
+
+    // Each glyph's outline from cairo, in pixels, painted by the printer's rule; glyph by
+    // glyph, so that glyphs that overlap add up whichever way their outlines turn.
+    void paintGlyphs(const GlyphRun& run) {
+        cairo_font_face_t* face = cairoFace(*run.typeface, FaceUse::text);
+        if (face == nullptr) return;
+        cairo_t* cr = context_.get();
+        cairo_set_font_face(cr, face);
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, pixelsX(run.sizeX), pixelsY(run.sizeY));
+        cairo_set_font_matrix(cr, &size);
+        const PixelImage image = pageImage();
+        for (const PlacedGlyph& g : run.glyphs) {
+            const cairo_glyph_t glyph{g.index, pixelsX(g.x), pixelsY(g.y)};
+            cairo_new_path(cr);
+            cairo_glyph_path(cr, &glyph, 1);
+            const Path outline(cairo_copy_path_flat(cr));
+            if (outline->status != CAIRO_STATUS_SUCCESS) {
+                fail("cannot draw page " + std::to_string(page_.number) + ": " + cairo_status_to_string(outline->status));
+                break;
+            }
+            outlineOf(*outline, area_);
+            area_.paint(image);
+        }
+        cairo_new_path(cr);
     }
 
     void fillBoxes() {
@@ -201,6 +293,7 @@ private:
     }
 
     CairoOutput output_;
+    bool byRule_;  // PNG images painted by the printer's rule
     PageSetup page_;
     FontOptions options_;
     Surface surface_;
@@ -210,6 +303,7 @@ private:
     std::map<std::pair<std::uint64_t, FaceUse>, FontFace> faces_;
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF
+    FilledArea area_;
     std::string failure_;
 };
 

@@ -17,6 +17,7 @@ struct CairoOutput {
     OutputName pngName;
     unsigned dpi = defaultDpi;
     std::string job;  // the job's file, which no output may overwrite; empty for none
+    bool smooth = false;  // PNG images shaded by cover, not painted by the printer's rule
 };
 
 std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output);

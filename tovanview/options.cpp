@@ -9,12 +9,15 @@
 namespace tovan {
 
 const char* const viewUsage =
-    "usage: tovanview JOB -o OUTPUT [--dpi N] [--pages RANGE] [--paper PAPER]\n"
+    "usage: tovanview JOB -o OUTPUT [--dpi N] [--smooth] [--pages RANGE] [--paper PAPER]\n"
     "Draws the pages of a TOVAN job (JOB '-' reads standard input) as a printer would print them:\n"
     "  -o NAME.pdf      one PDF page per job page\n"
     "  -o NAME.png      one PNG image per page; the name holds the page number as %d or\n"
     "                   %03d (page-%03d.png), or none when only one page is drawn\n"
     "  --dpi N          pixels per inch of PNG images, 10 to 600 (default 150)\n"
+    "  --smooth         PNG images for a screen: a pixel is shaded by how much of it the ink\n"
+    "                   covers (by default every pixel the ink touches is painted in full,\n"
+    "                   as a page printer paints it)\n"
     "  --pages RANGE    the pages to draw, counted from 1: 7, 3-7 or 3- (default all)\n"
     "  --paper PAPER    letter (8.5 x 11 inches, the default) or a4\n"
     "  -h, --help       show this text\n"
@@ -111,6 +114,8 @@ bool parseViewOptions(int argc, const char* const* argv, ViewOptions& options, s
                 return false;
             }
             options.dpi = dpi;
+        } else if (word == "--smooth" && !hasAttached) {
+            options.smooth = true;
         } else if (word == "--pages") {
             if (!value(v)) return false;
             if (!parsePages(v, options.pages)) {

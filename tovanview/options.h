@@ -39,6 +39,7 @@ struct ViewOptions {
     OutputKind output = OutputKind::pdf;
     OutputName pngName;   // with OutputKind::png
     unsigned dpi = defaultDpi;
+    bool smooth = false;
     PageRange pages;
     Paper paper = papers[0];
     bool help = false;

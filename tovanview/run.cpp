@@ -17,7 +17,7 @@ namespace {
 
 CairoOutput outputOf(const ViewOptions& options) {
     return CairoOutput{options.output, options.outputPath, options.pngName, options.dpi,
-                       options.jobPath == "-" ? std::string() : options.jobPath};
+                       options.jobPath == "-" ? std::string() : options.jobPath, options.smooth};
 }
 
 // What was written: "charts.pdf" or "page-003.png to page-007.png".

@@ -1,7 +1,7 @@
 // Glyphs drawn from fonts rebuilt out of the job's bytes, against the source font drawn by
 // FreeType at the same size and place: each sampled cell's ink box lies within a pixel of
-// FreeType's. With vertical substitution, the cells of glyphs with a vertical form match
-// that form.
+// FreeType's, in pages painted by the printer's rule and in smooth ones. With vertical
+// substitution, the cells of glyphs with a vertical form match that form.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -88,6 +88,7 @@ struct Sample {
     int block;
     bool vertical;
     int every;  // every n-th cell
+    bool smooth = false;
 };
 
 // Compares the sampled cells of one chart; returns how many were compared and how many
@@ -97,7 +98,9 @@ std::pair<int, int> compareCells(const Sample& s) {
     std::vector<std::string> args{"-f", "Font", "-t", s.font, "-a", std::to_string(s.block), "-z", std::to_string(s.block)};
     if (s.vertical) args.push_back("-v");
     const std::string job = chartJob(dir, args);
-    const ToolRun run = runView({job, "-o", dir.file("page.png")});
+    std::vector<std::string> view{job, "-o", dir.file("page.png")};
+    if (s.smooth) view.push_back("--smooth");
+    const ToolRun run = runView(view);
     EXPECT_EQ(run.status, 0) << run.err;
     const PageImage page(dir.file("page.png"));
     EXPECT_TRUE(page.loaded());
@@ -148,10 +151,13 @@ TEST(RebuiltGlyphs, CellsMatchTheSourceFontDrawnByFreeTypeWithinAPixel) {
         {gbsn00lp, 0x4E, false, 7},     // CJK ideographs
         {gbsn00lp, 0xFF, false, 3},     // fullwidth forms
     };
-    for (const Sample& s : samples) {
-        const auto [compared, substituted] = compareCells(s);
-        EXPECT_GT(compared, 20) << s.font << " block " << s.block;
-        EXPECT_EQ(substituted, 0);
+    for (Sample s : samples) {
+        for (const bool smooth : {false, true}) {
+            s.smooth = smooth;
+            const auto [compared, substituted] = compareCells(s);
+            EXPECT_GT(compared, 20) << s.font << " block " << s.block << (smooth ? ", smooth" : "");
+            EXPECT_EQ(substituted, 0);
+        }
     }
 }
 

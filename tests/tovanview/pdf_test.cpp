@@ -1,5 +1,6 @@
 // The PDF that tovanview writes, as a PDF reader sees it: poppler's pdfinfo finds its pages
-// and their size, and pdftoppm draws its first page as tovanview's PNG output has it.
+// and their size, and pdftoppm draws its first page as tovanview's smooth PNG output has it,
+// boxes narrower than a pixel in their true widths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +63,7 @@ int unmatchedInk(const PageImage& a, const PageImage& b) {
     return unmatched;
 }
 
-TEST(Pdf, PageOneAsAPdfReaderDrawsItMatchesThePngOutput) {
+TEST(Pdf, PageOneAsAPdfReaderDrawsItMatchesTheSmoothPngOutput) {
     const std::vector<std::string> charts[] = {
         // The chart in the labels' resident font, whose glyph 0 follows its letters in the PDF.
         {"-f", "Courier         ", "-a", "0", "-z", "1"},
@@ -72,7 +73,8 @@ TEST(Pdf, PageOneAsAPdfReaderDrawsItMatchesThePngOutput) {
         ScratchDir dir;
         const std::string job = chartJob(dir, chart);
         ASSERT_EQ(runView({job, "-o", dir.file("charts.pdf")}).status, 0);
-        ASSERT_EQ(runView({job, "-o", dir.file("page-%d.png"), "--pages", "1"}).status, 0);
+        // A PDF reader draws for a screen, shading edges: as the smooth PNG pages are drawn.
+        ASSERT_EQ(runView({job, "-o", dir.file("page-%d.png"), "--pages", "1", "--smooth"}).status, 0);
         const ToolRun pdftoppm = runProgram(PDFTOPPM_PATH, "pdftoppm",
                                             {"-r", "150", "-f", "1", "-l", "1", "-png", dir.file("charts.pdf"), dir.file("reader")});
         ASSERT_EQ(pdftoppm.status, 0) << pdftoppm.err;
@@ -86,6 +88,39 @@ TEST(Pdf, PageOneAsAPdfReaderDrawsItMatchesThePngOutput) {
         EXPECT_LT(unmatchedInk(ours, reader), inked / 1000) << chart[1];
         EXPECT_LT(unmatchedInk(reader, ours), inked / 1000) << chart[1];
     }
+}
+
+// The grid lines of a 4-up chart at 60 dpi are 0.4 pixels wide: in the PDF they keep that
+// width, which a reader shades grey (each in its own way), as the smooth PNG page does,
+// where the printer's rule paints them a pixel of full ink.
+TEST(Pdf, BoxesKeepTheirTrueWidths) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier         ", "-4", "-a", "0", "-z", "0"});
+    ASSERT_EQ(runView({job, "-o", dir.file("charts.pdf")}).status, 0);
+    ASSERT_EQ(runView({job, "-o", dir.file("smooth.png"), "--dpi", "60", "--smooth"}).status, 0);
+    ASSERT_EQ(runView({job, "-o", dir.file("printed.png"), "--dpi", "60"}).status, 0);
+    const ToolRun pdftoppm =
+        runProgram(PDFTOPPM_PATH, "pdftoppm", {"-r", "60", "-png", "-singlefile", dir.file("charts.pdf"), dir.file("reader")});
+    ASSERT_EQ(pdftoppm.status, 0) << pdftoppm.err;
+    const PageImage reader(dir.file("reader.png")), smooth(dir.file("smooth.png")), printed(dir.file("printed.png"));
+    ASSERT_TRUE(reader.loaded() && smooth.loaded() && printed.loaded());
+    // Down the vertical lines of the first chart, between the row lines.
+    const ChartPlace place{100, 100, 0.5, 60};
+    int greyInReader = 0, greyInSmooth = 0, compared = 0;
+    for (const GridLine& line : verticalGridLines()) {
+        const testing::Run pixels = place.pixelsCovered(line.from, line.to, true);
+        for (int r = 0; r < 16; ++r) {
+            const int y = static_cast<int>(place.y(1480 + 236.0 * r));
+            for (int x = pixels.first; x <= pixels.last; ++x) {
+                ++compared;
+                greyInReader += reader.gray(x, y) > 64 ? 1 : 0;
+                greyInSmooth += smooth.gray(x, y) > 64 ? 1 : 0;
+                EXPECT_EQ(printed.gray(x, y), 0) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(greyInReader, compared / 2);
+    EXPECT_GT(greyInSmooth, compared / 2);
 }
 
 }  // namespace

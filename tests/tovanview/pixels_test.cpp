@@ -1,6 +1,7 @@
 // Charts drawn by tovanview into PNG files and read back pixel by pixel: the grid where the
-// layout puts it, ink where the labels and title stand and nowhere else, each 4-up chart in
-// its quarter, and in a downloaded font ink in a cell exactly when its glyph has an outline.
+// layout puts it (smooth as well), ink where the labels and title stand and nowhere else,
+// each 4-up chart in its quarter, and in a downloaded font ink in a cell exactly when its
+// glyph has an outline.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -17,24 +18,28 @@ namespace {
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(ResidentChart, GridLinesStandWhereTheLayoutPutsThemWithinAPixel) {
-    ScratchDir dir;
-    const std::string pages = drawnPages(dir, {"-f", "Courier         ", "-a", "0", "-z", "0"});
-    const PageImage page(pages + "1.png");
-    ASSERT_TRUE(page.loaded());
-    ASSERT_EQ(page.width(), 1275);
-    ASSERT_EQ(page.height(), 1650);
-    const ChartPlace place;
-    // Rows just below a row line, above the characters: only the vertical lines cross them.
-    for (const int r : {0, 7, 15}) {
-        const int y = static_cast<int>(place.y(1450 + 236.0 * r));
-        expectLines(page.rowRuns(y, 0, page.width() - 1), verticalGridLines(), place, true, "row " + std::to_string(r));
-    }
-    // Columns just left of a column line, right of the characters, from above the top
-    // border to below the last row line.
-    for (const int k : {0, 8, 15}) {
-        const int x = static_cast<int>(place.x(1095 + 217.0 * k));
-        expectLines(page.columnRuns(x, static_cast<int>(place.y(1150)), static_cast<int>(place.y(5300))),
-                    horizontalGridLines(), place, false, "column " + std::to_string(k));
+    for (const bool smooth : {false, true}) {
+        ScratchDir dir;
+        const std::string pages = drawnPages(dir, {"-f", "Courier         ", "-a", "0", "-z", "0"}, 150, smooth);
+        const PageImage page(pages + "1.png");
+        ASSERT_TRUE(page.loaded());
+        ASSERT_EQ(page.width(), 1275);
+        ASSERT_EQ(page.height(), 1650);
+        const ChartPlace place;
+        const std::string how = smooth ? ", smooth" : "";
+        // Rows just below a row line, above the characters: only the vertical lines cross them.
+        for (const int r : {0, 7, 15}) {
+            const int y = static_cast<int>(place.y(1450 + 236.0 * r));
+            expectLines(page.rowRuns(y, 0, page.width() - 1), verticalGridLines(), place, true,
+                        "row " + std::to_string(r) + how);
+        }
+        // Columns just left of a column line, right of the characters, from above the top
+        // border to below the last row line.
+        for (const int k : {0, 8, 15}) {
+            const int x = static_cast<int>(place.x(1095 + 217.0 * k));
+            expectLines(page.columnRuns(x, static_cast<int>(place.y(1150)), static_cast<int>(place.y(5300))),
+                        horizontalGridLines(), place, false, "column " + std::to_string(k) + how);
+        }
     }
 }
 

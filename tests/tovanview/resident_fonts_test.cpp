@@ -1,6 +1,7 @@
 // The installed fonts a resident chart is drawn in: the file fontconfig matches to the
 // resident family (a metric-compatible stand-in for Courier), and, where that match does not
-// fit, a monospaced font, bold for the "Bd" names.
+// fit, a monospaced font, bold for the "Bd" names. Each test sets fontconfig up with only the
+// fonts it names, so that what else the machine has installed changes nothing.
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace tovan::testing {
 namespace {
 
 constexpr const char* dejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+constexpr const char* liberationFolder = "/usr/share/fonts/truetype/liberation2";
 constexpr const char* liberationMono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
 
 // The files of the faces the text of the tool's resident chart of block 0 is drawn in: the
@@ -55,15 +57,21 @@ Match fontconfigMatch(const char* name) {
 }
 
 // Fontconfig, for the length of a test, with the machine's rules but only the fonts of the
-// folders given.
+// folders given. The rules name folders of their own (a font package may add its folder
+// there), so every font outside the folders given is rejected, whatever the machine has.
 class OnlyTheFontsOf {
 public:
     explicit OnlyTheFontsOf(const std::vector<std::string>& folders)
         : previous_(FcConfigReference(nullptr)), config_(FcConfigCreate()) {
         std::string text = "<?xml version=\"1.0\"?><fontconfig>";
-        for (const std::string& folder : folders) text += "<dir>" + folder + "</dir>";
+        std::string accepted;
+        for (const std::string& folder : folders) {
+            text += "<dir>" + folder + "</dir>";
+            accepted += "<glob>" + folder + "/*</glob>";
+        }
         text += "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><cachedir>" + cache_.path().string() +
-                "</cachedir></fontconfig>";
+                "</cachedir><selectfont><acceptfont>" + accepted +
+                "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont></fontconfig>";
         active_ = FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue) &&
                   FcConfigBuildFonts(config_) && FcConfigSetCurrent(config_);
     }
@@ -83,14 +91,16 @@ private:
     bool active_ = false;
 };
 
+// With the stand-in the setup installs and DejaVu, whatever else the machine has.
 TEST(ResidentChart, CourierIsDrawnInTheMetricCompatibleFamilyFontconfigGivesForIt) {
+    OnlyTheFontsOf installed({dejaVuFolder, liberationFolder});
+    ASSERT_TRUE(installed.active());
     const Match regular = fontconfigMatch("Courier");
     const Match bold = fontconfigMatch("Courier:bold");
-    // The setup installs Liberation Mono; Nimbus Mono PS is the other stand-in fontconfig knows.
-    const std::set<std::string> standIns{"Liberation Mono", "Nimbus Mono PS"};
-    EXPECT_TRUE(standIns.contains(regular.family)) << regular.family;
-    EXPECT_TRUE(standIns.contains(bold.family)) << bold.family;
-    EXPECT_NE(regular.file, bold.file);
+    EXPECT_EQ(regular.family, "Liberation Mono");
+    EXPECT_EQ(bold.family, "Liberation Mono");
+    EXPECT_EQ(regular.file, liberationMono);
+    EXPECT_EQ(bold.file, std::string(liberationFolder) + "/LiberationMono-Bold.ttf");
     EXPECT_EQ(filesDrawnIn(), (std::set<std::string>{regular.file, bold.file}));
 }
 

@@ -75,10 +75,11 @@ TEST(HostileJobs, EveryChangedByteEndsInAFaultOrADrawingThatKeepsToTheDevice) {
 
 TEST(HostileJobs, CairoDrawsChangedJobsIntoPdfAndPngWithoutFault) {
     const Bytes job = sampleJob();
-    // Every 7th byte, so that each part of the job is hit: the font data too.
+    // Every 7th byte, so that each part of the job is hit: the font data too. PNG images
+    // both by the printer's rule and smooth.
     for (std::size_t at = 0; at < job.size(); at += 7) {
-        for (const OutputKind kind : {OutputKind::pdf, OutputKind::png}) {
-            CairoOutput output{kind, "/dev/null", OutputName{"/dev/null", "", false, false, 0}, 30, ""};
+        for (const auto& [kind, smooth] : {std::pair{OutputKind::pdf, false}, {OutputKind::png, false}, {OutputKind::png, true}}) {
+            CairoOutput output{kind, "/dev/null", OutputName{"/dev/null", "", false, false, 0}, 30, "", smooth};
             const auto device = makeCairoDevice(output);
             FontBook fonts;
             Renderer renderer(*device, fonts, {}, {});

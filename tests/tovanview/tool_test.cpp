@@ -102,6 +102,7 @@ TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
         {{"JOB", "-o", "x.pdf", "--pages", "1,2"}, "--pages takes a page or a range of pages counted from 1 (7, 3-7 or 3-), not \"1,2\""},
         {{"JOB", "-o", "x.pdf", "--paper", "legal"}, "--paper takes letter or a4, not \"legal\""},
         {{"JOB", "-o", "x.pdf", "--color"}, "unknown option --color"},
+        {{"JOB", "-o", "x.png", "--smooth=yes"}, "unknown option --smooth=yes"},
         {{"JOB", "OTHER", "-o", "x.pdf"}, "only one job can be drawn"},
     };
     for (const auto& c : cases) {
