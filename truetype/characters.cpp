@@ -153,7 +153,8 @@ bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t
         form = glyph;
         return true;
     }
-    const std::uint16_t substitute = getVerticalGlyph(record.vertSubst.pairCount, record.vertSubst.pairs, glyph);
+    const VerticalSubstitution& pairs = record.vertSubst;
+    const std::uint16_t substitute = getVerticalGlyph(pairs.pairCount, pairs.pairs, glyph, pairs.order);
     if (substitute > record.lastGlyph) return fail(EInvalidFont);
     form = substitute;
     return true;
