@@ -3,7 +3,8 @@
 // size. The counter `ratio` is the run's time over that copy's time, `cpu_ratio` the same
 // for the processor time they take (user and system), which other work on a shared machine
 // disturbs less. And the peak of the
-// TrueType library's heap over the same downloads, counted through its allocation callback.
+// TrueType library's heap over the same downloads, counted through its allocation callback,
+// for real fonts and for a built one whose vertical forms chain through all its glyphs.
 //
 // The library hands out at most 255 font handles per process, so every benchmark here runs
 // a fixed, small number of iterations.
@@ -23,6 +24,7 @@
 #include "tovanchart/fontfile.h"
 #include "tovanchart/run.h"
 #include "support/scratchdir.h"
+#include "truetype/gsubbuilder.h"
 #include "truetype/tovanttlib.h"
 
 namespace {
@@ -159,6 +161,23 @@ BENCHMARK_CAPTURE(BM_LibraryPeakHeap, ipa_gothic, ipaGothic)->Iterations(1)->Uni
 BENCHMARK_CAPTURE(BM_LibraryPeakHeap, droid_sans_fallback, droidSansFallback)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibraryPeakHeap, bkai00mp, bkai00mp)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibraryPeakHeap, gbsn00lp, gbsn00lp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A built font of 600 glyphs of 38 KB whose vertical forms chain, 1 -> 2 -> ... -> 599,
+// through one GSUB single substitution with delta 1: its code 'A' brings the whole chain.
+void BM_LibraryPeakHeapOfAVerticalChain(benchmark::State& state) {
+    ScratchDir dir;
+    const std::string font = dir.file("chain.ttf");
+    const auto bytes = tovan::testing::verticalChainFont(600, 38 * 1024, tovan::testing::FormsFrom::gsub).build();
+    std::FILE* file = std::fopen(font.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr) std::fclose(file);
+    if (!written) {
+        state.SkipWithError("the font could not be written");
+        return;
+    }
+    BM_LibraryPeakHeap(state, font.c_str());
+}
+BENCHMARK(BM_LibraryPeakHeapOfAVerticalChain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

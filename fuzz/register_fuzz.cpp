@@ -35,7 +35,7 @@ void download(std::uint8_t handle, std::uint16_t firstCode, std::uint16_t lastCo
 void checkGsubPairs(const tovan::FontRecord& record) {
     const tovan::VerticalSubstitution& v = record.vertSubst;
     if (record.tables.mort.length != 0 || v.pairs == nullptr) return;
-    if (v.pairCount == 0 || v.pairBytes != 4 * v.pairCount + 4) std::abort();
+    if (v.pairCount == 0 || v.pairBytes != 4 * v.pairCount + 4 || v.order != tovan::PairOrder::byGlyph) std::abort();
     const auto at = [&](std::size_t i) { return static_cast<std::uint16_t>(v.pairs[i] << 8 | v.pairs[i + 1]); };
     for (std::size_t i = 0; i < v.pairCount; ++i) {
         const std::uint16_t glyph = at(4 * i), form = at(4 * i + 2);
@@ -57,8 +57,11 @@ void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo&
         const std::uint16_t glyph =
             tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo), record->lastGlyph);
         if (glyph > record->lastGlyph) std::abort();
-        if (record->vertSubst.pairs != nullptr) {
-            tovan::getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, glyph);
+        // A search by halving, where the pairs allow one, finds what the search from the start finds.
+        const tovan::VerticalSubstitution& v = record->vertSubst;
+        if (v.pairs != nullptr && tovan::getVerticalGlyph(v.pairCount, v.pairs, glyph, v.order) !=
+                                      tovan::getVerticalGlyph(v.pairCount, v.pairs, glyph)) {
+            std::abort();
         }
     }
     // The range comes from the input's last bytes, so that the fuzzer steers it too.

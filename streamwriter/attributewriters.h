@@ -5,10 +5,12 @@
 // token (which flushes). Internal to the stream writer; callers use operators.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -82,7 +84,8 @@ struct Box {
     }
 };
 
-// Elements from a pointer and a count of the caller's width; the count token carries 16 bits.
+// Elements from a pointer and a count of the caller's width; the count token carries 16
+// bits, so a wider count above maximumArrayCount refuses the operator.
 template <class T, std::uint8_t id, class Count = std::uint16_t>
 struct Array {
     using Arguments = Takes<const T*, Count>;
@@ -122,7 +125,9 @@ struct String {
     static void lay(Place& place, const char* text) {
         // Reading chars as unsigned bytes is allowed by the aliasing rules.
         const auto* bytes = reinterpret_cast<const UByte*>(text);
-        Array<UByte, id, std::uint32_t>::lay(place, bytes, static_cast<std::uint32_t>(std::strlen(text)));
+        // A length beyond 32 bits stays too long rather than wrapping to a short one.
+        const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(std::strlen(text), UINT32_MAX));
+        Array<UByte, id, std::uint32_t>::lay(place, bytes, length);
     }
 };
 
@@ -165,7 +170,8 @@ struct Bare {
 //
 // The whole operator goes into the buffer in one piece when it fits, which is nearly
 // always (a buffer that is emptied after every operator holds the longest of them many
-// times over); otherwise unit by unit with the operator token writer's own flush.
+// times over); otherwise unit by unit with the operator token writer's own flush. An
+// array longer than its count token carries stops the operator before its first byte.
 template <std::uint8_t code, class... Attributes>
 struct Op {
     static_assert(definedOperators[code] == code, "an operator code the validity table does not define");
@@ -179,11 +185,12 @@ struct Op {
             layAttributes(place, args, std::index_sequence_for<Attributes...>{});
             place.unit(code);
         };
-        const std::uint64_t size = measured(layAll);
-        if (fitsWhole(s, size)) {
+        const std::optional<std::uint64_t> size = admittedSize(s, layAll);
+        if (!size) return;
+        if (fitsWhole(s, *size)) {
             IntoBuffer place(s->buffer + s->fillCount);
             layAll(place);
-            countPlaced(s, static_cast<std::uint32_t>(size));
+            countPlaced(s, static_cast<std::uint32_t>(*size));
             flushAfterOperator(s);
         } else {
             UnitByUnit place(s);

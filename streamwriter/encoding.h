@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 
 #include "streamwriter/stream.h"
@@ -107,7 +108,8 @@ void placeLE(Stream* stream, T value) {
 // place), and the three places below take the same units in the same order: counted, put
 // straight into the buffer, or placed one by one under the buffer rule.
 
-// Counts the bytes a layout places, and places none.
+// Counts the bytes a layout places, and places none; and notes an array count that a count
+// token cannot carry.
 class Measure {
 public:
     template <class T>
@@ -118,8 +120,10 @@ public:
     void units(const T*, std::uint32_t count) {
         size += std::uint64_t{count} * sizeof(Wire);
     }
+    void arrayCount(std::uint32_t count) { countsFit = countsFit && count <= maximumArrayCount; }
 
     std::uint64_t size = 0;
+    bool countsFit = true;
 };
 
 // Straight into the buffer, once every byte is known to fit: no check per unit.
@@ -143,6 +147,7 @@ public:
             for (std::uint32_t i = 0; i < count; ++i) unit(static_cast<Wire>(values[i]));
         }
     }
+    void arrayCount(std::uint32_t) {}  // checked when the layout was measured
 
 private:
     std::uint8_t* out_;
@@ -160,17 +165,29 @@ public:
     void units(const T* values, std::uint32_t count) {
         placeUnits<ByteOrder::little, Wire>(stream_, values, count);
     }
+    void arrayCount(std::uint32_t) {}  // checked when the layout was measured
 
 private:
     Stream* stream_;
 };
 
-// The bytes a layout places.
+// Records the stream's first error; every writer stops at it from then on.
+inline void recordError(Stream* stream, std::int16_t code) {
+    stream->errorCode = code;
+    ++stream->errorCount;
+}
+
+// The bytes a layout places, measured before any is placed. When one of its arrays holds
+// more elements than a count token carries there are none: the layout must not be written,
+// and a working stream records EStreamArrayTooLong, so that nothing of the layout (nor of
+// the rest of its operator) reaches the stream.
 template <class Layout>
-std::uint64_t measured(const Layout& layout) {
+std::optional<std::uint64_t> admittedSize(Stream* stream, const Layout& layout) {
     Measure measure;
     layout(measure);
-    return measure.size;
+    if (measure.countsFit) return measure.size;
+    if (stream->errorCode == EStreamNoError) recordError(stream, EStreamArrayTooLong);
+    return std::nullopt;
 }
 
 // True when `size` more bytes fit the buffer of a working stream. Then none of their
@@ -184,11 +201,12 @@ inline bool fitsWhole(const Stream* stream, std::uint64_t size) {
 // Places what `layout` lays out: in one piece when it fits, unit by unit otherwise.
 template <class Layout>
 void placeLaidOut(Stream* stream, const Layout& layout) {
-    const std::uint64_t size = measured(layout);
-    if (fitsWhole(stream, size)) {
+    const std::optional<std::uint64_t> size = admittedSize(stream, layout);
+    if (!size) return;
+    if (fitsWhole(stream, *size)) {
         IntoBuffer place(stream->buffer + stream->fillCount);
         layout(place);
-        countPlaced(stream, static_cast<std::uint32_t>(size));
+        countPlaced(stream, static_cast<std::uint32_t>(*size));
     } else {
         UnitByUnit place(stream);
         layout(place);
@@ -257,8 +275,10 @@ void layValue(Place& place, T value) {
 
 // An array token: its tag, a UInt16 count token, then the elements. `Wire` is the element
 // type on the wire when it differs from the caller's (a byte array from 16-bit elements).
+// A count above maximumArrayCount makes the whole layout unwritable (admittedSize).
 template <class Wire, class Place, class T>
 void layArray(Place& place, std::uint8_t tag, const T* values, std::uint32_t count) {
+    place.arrayCount(count);
     place.unit(tag);
     place.unit(tagOf<UInt16>(singleValue));
     place.unit(static_cast<UInt16>(count));

@@ -2,7 +2,9 @@
 // its arguments (the value token, then the attribute token), then the operator token, which
 // ends with a flush of the buffer. On a stream that carries an error nothing is written.
 // Suffixes name the value type (_u8, _u16, _s16, _u32, _s32, _r32) or the attribute ids
-// that set a variant apart. Array counts are element counts and must stay below 65536.
+// that set a variant apart. Array counts are element counts of at most maximumArrayCount
+// (65535): a function given a larger 32-bit count writes nothing and leaves the stream with
+// EStreamArrayTooLong.
 #pragma once
 
 #include <cstdint>

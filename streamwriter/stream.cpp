@@ -52,6 +52,7 @@ const char* streamErrorText(std::int16_t code) {
         case EStreamZeroBufferSize: return "Tovan Library: A Stream Buffer Size of Zero Was Requested";
         case EStreamBufferOverflow: return "Tovan Library: Stream Output Buffer Overflowed";
         case EStreamFlushFailed: return "Tovan Library: Attempt to Flush Output Buffer Failed";
+        case EStreamArrayTooLong: return "Tovan Library: Array Element Count Exceeds 65535";
         default: return "Tovan Library: Number of Error Reported is Undefined";
     }
 }

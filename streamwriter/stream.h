@@ -42,6 +42,12 @@ inline constexpr std::int16_t EStreamZeroBufferSize = -5;
 inline constexpr std::int16_t EStreamBufferOverflow = -6;
 inline constexpr std::int16_t EStreamFlushFailed = -7;
 inline constexpr std::int16_t EStreamNoFlushCallback = -8;
+// An array of more elements than its 16-bit count token carries; nothing of the token, or
+// of the operator it belongs to, is written.
+inline constexpr std::int16_t EStreamArrayTooLong = -9;
+
+// The most elements an array token can carry.
+inline constexpr std::uint32_t maximumArrayCount = 65535;
 
 // The smallest buffer that can take a 32-bit number after a flush.
 inline constexpr std::int32_t minimumBufferSize = 4;

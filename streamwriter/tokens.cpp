@@ -28,11 +28,6 @@ std::uint8_t lookUp(const std::array<std::uint8_t, 256>& table, std::uint16_t co
     return code < table.size() ? table[code] : 0;
 }
 
-void recordError(Stream* stream, std::int16_t code) {
-    stream->errorCode = code;
-    ++stream->errorCount;
-}
-
 template <ByteOrder order, class T>
 void writeEmbedded(Stream* stream, const T* values, std::uint32_t count) {
     writeDataLength32(stream, count * static_cast<std::uint32_t>(sizeof(T)));
@@ -124,28 +119,30 @@ void writeEmbeddedReal32BE(Stream* s, const float* v, std::uint32_t n) { writeEm
 
 namespace {
 
-// Writes the value of one descriptor with the writer of its shape, reading the value
-// member of its element type. Tags outside the four shapes write no value.
-template <class T>
-void writeDescribedValue(Stream* stream, const AttributeDescriptor& d, Shape shape, const T* v) {
+// Lays out the value of one descriptor in the layout of its shape, reading the value member
+// of its element type; an array takes its tag from the descriptor's type. Tags outside the
+// four shapes lay out nothing.
+template <class Place, class T>
+void layDescribedValue(Place& place, const AttributeDescriptor& d, Shape shape, const T* v) {
     switch (shape) {
-        case singleValue: writeValue(stream, v[0]); break;
-        case arrayValue: writeArray(stream, static_cast<const T*>(d.value.array), d.count); break;
-        case pairValue: writePair(stream, v[0], v[1]); break;
-        case boxValue: writeBox(stream, v[0], v[1], v[2], v[3]); break;
+        case singleValue: layValue(place, v[0]); break;
+        case arrayValue: layArray<T>(place, d.type, static_cast<const T*>(d.value.array), d.count); break;
+        case pairValue: layPair(place, v[0], v[1]); break;
+        case boxValue: layBox(place, v[0], v[1], v[2], v[3]); break;
     }
 }
 
-void writeDescribed(Stream* stream, const AttributeDescriptor& d) {
+template <class Place>
+void layDescribed(Place& place, const AttributeDescriptor& d) {
     const auto shape = static_cast<Shape>(d.type & 0xF8);
     if (shape != singleValue && shape != arrayValue && shape != pairValue && shape != boxValue) return;
     switch (d.type & 0x07) {
-        case 0: writeDescribedValue(stream, d, shape, d.value.ubyte); break;
-        case 1: writeDescribedValue(stream, d, shape, d.value.uint16); break;
-        case 2: writeDescribedValue(stream, d, shape, d.value.uint32); break;
-        case 3: writeDescribedValue(stream, d, shape, d.value.sint16); break;
-        case 4: writeDescribedValue(stream, d, shape, d.value.sint32); break;
-        case 5: writeDescribedValue(stream, d, shape, d.value.real32); break;
+        case 0: layDescribedValue(place, d, shape, d.value.ubyte); break;
+        case 1: layDescribedValue(place, d, shape, d.value.uint16); break;
+        case 2: layDescribedValue(place, d, shape, d.value.uint32); break;
+        case 3: layDescribedValue(place, d, shape, d.value.sint16); break;
+        case 4: layDescribedValue(place, d, shape, d.value.sint32); break;
+        case 5: layDescribedValue(place, d, shape, d.value.real32); break;
         default: break;  // 0xC6, 0xC7 and their like have no value writer here
     }
 }
@@ -155,8 +152,16 @@ void writeDescribed(Stream* stream, const AttributeDescriptor& d) {
 void writeOperatorWithAttributes(Stream* stream, unsigned code, ...) {
     va_list descriptors;
     va_start(descriptors, code);
+    // Every value is measured before the first is written, so that an array too long for
+    // its count token refuses the whole operator; the stream is silent from then on.
+    va_list ahead;
+    va_copy(ahead, descriptors);
+    while (const auto* d = va_arg(ahead, const AttributeDescriptor*)) {
+        if (!admittedSize(stream, [&](auto& place) { layDescribed(place, *d); })) break;
+    }
+    va_end(ahead);
     while (const auto* d = va_arg(descriptors, const AttributeDescriptor*)) {
-        writeDescribed(stream, *d);
+        placeLaidOut(stream, [&](auto& place) { layDescribed(place, *d); });
         writeAttribute(stream, d->id);
     }
     va_end(descriptors);

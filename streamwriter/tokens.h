@@ -17,6 +17,8 @@ void writeSInt16(Stream* stream, SInt16 value);
 void writeSInt32(Stream* stream, SInt32 value);
 void writeReal32(Stream* stream, Real32 value);
 
+// Arrays: a count above maximumArrayCount, which the 16-bit count token cannot carry,
+// writes nothing and records EStreamArrayTooLong.
 void writeUByteArray(Stream* stream, const UByte* values, std::uint32_t count);
 // The same layout as a UByteArray under the tag 0xC7.
 void writeUByteArrayC7(Stream* stream, const UByte* values, std::uint32_t count);
@@ -84,8 +86,9 @@ struct AttributeDescriptor {
     } value;
 };
 
-// Writes each described value and its attribute token, then the operator token.
-// The descriptor pointers are ended by a null pointer. The code is taken as `unsigned`:
+// Writes each described value and its attribute token, then the operator token; nothing
+// at all when a described array holds more than maximumArrayCount elements (the stream
+// records EStreamArrayTooLong). The descriptor pointers are ended by a null pointer. The code is taken as `unsigned`:
 // the last parameter before the variable list must not be one that is promoted.
 void writeOperatorWithAttributes(Stream* stream, unsigned code, ...);
 

@@ -122,6 +122,33 @@ bool sendComponents(Stream* stream, FontRecord& record, std::span<const std::uin
     }
 }
 
+// Sends `glyph` under `code`, then (depth first) its components not sent before. The
+// outline buffer is given back before the call returns; `hasOutline` tells whether the
+// glyph had outline data.
+bool sendCharacter(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth,
+                   bool& hasOutline) {
+    hasOutline = false;
+    if (depth > std::min(record.maxComponentDepth, componentNestingLimit)) return fail(EInvalidFont);
+    setBit(glyphBits(record), glyph);
+
+    Outline outline{};
+    if (!locateOutline(record, glyph, outline)) return false;
+    const auto length = static_cast<std::uint16_t>(outline.length);
+    if (!writeRecordHeader(stream, record, code, glyph, length)) return false;
+    // An empty glyph has neither components nor a vertical form to send.
+    if (length == 0) return true;
+    hasOutline = true;
+
+    OwnedBytes bytes = allocBytes(length);
+    if (!bytes) return false;
+    if (!seekFont(record.seekCallback, record.readCallback, record.fileHandle, outline.position) ||
+        !readFont(record.seekCallback, record.readCallback, record.fileHandle, length, bytes.get())) {
+        return false;
+    }
+    writeRawBytes(stream, bytes.get(), length);
+    return sendComponents(stream, record, {bytes.get(), length}, depth);
+}
+
 }  // namespace
 
 bool getGlyphMetrics(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, std::uint16_t glyph,
@@ -153,39 +180,27 @@ bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t
         form = glyph;
         return true;
     }
-    const std::uint16_t substitute = getVerticalGlyph(record.vertSubst.pairCount, record.vertSubst.pairs, glyph);
+    const VerticalSubstitution& pairs = record.vertSubst;
+    const std::uint16_t substitute = getVerticalGlyph(pairs.pairCount, pairs.pairs, glyph, pairs.order);
     if (substitute > record.lastGlyph) return fail(EInvalidFont);
     form = substitute;
     return true;
 }
 
 bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth) {
-    if (depth > std::min(record.maxComponentDepth, componentNestingLimit)) return fail(EInvalidFont);
-    setBit(glyphBits(record), glyph);
-
-    Outline outline{};
-    if (!locateOutline(record, glyph, outline)) return false;
-    const auto length = static_cast<std::uint16_t>(outline.length);
-    if (!writeRecordHeader(stream, record, code, glyph, length)) return false;
-    // An empty glyph has neither components nor a vertical form to send.
-    if (length == 0) return true;
-
-    OwnedBytes bytes = allocBytes(length);
-    if (!bytes) return false;
-    if (!seekFont(record.seekCallback, record.readCallback, record.fileHandle, outline.position) ||
-        !readFont(record.seekCallback, record.readCallback, record.fileHandle, length, bytes.get())) {
-        return false;
-    }
-    writeRawBytes(stream, bytes.get(), length);
-    if (!sendComponents(stream, record, {bytes.get(), length}, depth)) return false;
-
-    if (depth == 0) {
-        std::uint16_t substitute = glyph;
-        if (!verticalFormOf(record, glyph, substitute)) return false;
-        if (substitute != glyph && !testBit(glyphBits(record), substitute) &&
-            !sendGlyph(stream, record, glyphOnlyCode, substitute, 0)) {
-            return false;
-        }
+    bool hasOutline = false;
+    if (!sendCharacter(stream, record, code, glyph, depth, hasOutline)) return false;
+    if (depth != 0) return true;
+    // The vertical form follows with its own components, then its own vertical form, and so
+    // on down the chain of forms not sent before. Each is sent after the outline before it
+    // was given back, so a chain holds one outline at a time however long it is; and since
+    // each form sent is marked, the chain ends within the font's glyphs.
+    for (std::uint16_t current = glyph; hasOutline;) {
+        std::uint16_t form = current;
+        if (!verticalFormOf(record, current, form)) return false;
+        if (form == current || testBit(glyphBits(record), form)) return true;
+        if (!sendCharacter(stream, record, glyphOnlyCode, form, 0, hasOutline)) return false;
+        current = form;
     }
     return true;
 }

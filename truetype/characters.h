@@ -28,7 +28,9 @@ bool getGlyphMetrics(SeekCallback seekCallback, ReadCallback readCallback, void*
 bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t& form);
 
 // Sends `glyph` under `code`, then (depth first) its components not sent before and, at
-// depth 0, its vertical substitute. The caller opens and closes the run of characters.
+// depth 0, its vertical substitute, the substitute's own and so on down the chain of forms
+// not sent before, one outline held at a time. The caller opens and closes the run of
+// characters.
 bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth);
 
 // The run of characters every font header carries: glyph 0 under 0xFFFF, and for the

@@ -438,7 +438,8 @@ public:
         if (size_ == 0) return VerticalSubstitution{};
         pairs_.data()[size_] = Pair{0xFF, 0xFF, 0xFF, 0xFF};
         const auto count = static_cast<std::uint16_t>(size_);
-        return VerticalSubstitution{count, static_cast<std::uint16_t>(4u * count + 4), block_.release()};
+        return VerticalSubstitution{count, static_cast<std::uint16_t>(4u * count + 4), block_.release(),
+                                    PairOrder::byGlyph};
     }
 
 private:

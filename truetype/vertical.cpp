@@ -50,6 +50,31 @@ constexpr std::size_t templateBytes = 76;
 constexpr std::size_t pairCountAt = 68;
 constexpr std::uint16_t pairSize = 4;
 
+// The pairs of a pair buffer by number: each a glyph and its vertical form.
+class PairReader {
+public:
+    PairReader(std::uint16_t pairCount, const std::uint8_t* pairs)
+        : reader_({pairs, std::size_t{pairSize} * pairCount}) {}
+
+    std::uint16_t glyph(std::uint16_t pair) const { return reader_.u16(std::size_t{pairSize} * pair).value_or(0); }
+    // The form of the pair, or `otherwise` for a pair the buffer does not hold.
+    std::uint16_t form(std::uint16_t pair, std::uint16_t otherwise) const {
+        return reader_.u16(std::size_t{pairSize} * pair + 2).value_or(otherwise);
+    }
+    std::uint16_t count() const { return static_cast<std::uint16_t>(reader_.size() / pairSize); }
+
+private:
+    ByteReader reader_;
+};
+
+// Whether the pairs stand in ascending order of glyph (a glyph may repeat).
+PairOrder orderOf(const PairReader& pairs) {
+    for (std::uint16_t i = 1; i < pairs.count(); ++i) {
+        if (pairs.glyph(i) < pairs.glyph(static_cast<std::uint16_t>(i - 1))) return PairOrder::asStored;
+    }
+    return PairOrder::byGlyph;
+}
+
 bool matchesTemplate(const ByteReader& header) {
     for (const FixedField& field : mortTemplate) {
         const std::optional<std::uint32_t> value =
@@ -80,16 +105,26 @@ bool loadVerticalSubstitution(SeekCallback seekCallback, ReadCallback readCallba
     if (!readFont(seekCallback, readCallback, fileHandle, pairBytes - pairSize, pairs.get())) return false;
     std::fill_n(pairs.get() + pairBytes - pairSize, pairSize, 0xFF);
 
-    vertSubst = VerticalSubstitution{pairCount, pairBytes, pairs.release()};
+    const PairOrder order = orderOf(PairReader(pairCount, pairs.get()));
+    vertSubst = VerticalSubstitution{pairCount, pairBytes, pairs.release(), order};
     return true;
 }
 
-std::uint16_t getVerticalGlyph(std::uint16_t pairCount, const std::uint8_t* pairs, std::uint16_t glyph) {
-    const ByteReader reader({pairs, std::size_t{pairSize} * pairCount});
-    for (std::size_t at = 0; at < reader.size(); at += pairSize) {
-        if (reader.u16(at) == glyph) return reader.u16(at + 2).value_or(glyph);
+std::uint16_t getVerticalGlyph(std::uint16_t pairCount, const std::uint8_t* pairs, std::uint16_t glyph,
+                               PairOrder order) {
+    const PairReader reader(pairCount, pairs);
+    std::uint16_t at = 0;
+    if (order == PairOrder::byGlyph) {
+        // The first pair whose glyph is not below `glyph`.
+        for (std::uint16_t end = pairCount; at < end;) {
+            const auto middle = static_cast<std::uint16_t>(at + (end - at) / 2);
+            if (reader.glyph(middle) < glyph) at = static_cast<std::uint16_t>(middle + 1);
+            else end = middle;
+        }
+    } else {
+        while (at < pairCount && reader.glyph(at) != glyph) ++at;
     }
-    return glyph;
+    return at < pairCount && reader.glyph(at) == glyph ? reader.form(at, glyph) : glyph;
 }
 
 }  // namespace tovan

@@ -1,6 +1,7 @@
 // Operator functions: the bytes of each family and type variant, written out by hand,
-// and a sweep over every function for its operator byte, its single flush and its
-// silence on a stream that already carries an error.
+// a sweep over every function for its operator byte, its single flush and its silence on
+// a stream that already carries an error, and the 32-bit element counts at the most an
+// array token carries and one more.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/job_records.h"
 #include "support/operator_calls.h"
 #include "support/unit_rule.h"
 
@@ -452,6 +454,95 @@ TEST(OperatorFunctions, TokensBeforeAnErrorStayAndTheOperatorIsDropped) {
     drawBox_s16(s, 1, 2, 3, 4);
     EXPECT_EQ(s.written(), bytesOf({0xC0, 0x01}));
     EXPECT_TRUE(s.capture().pieces.empty());
+}
+
+// ---- 32-bit element counts: an array token carries its count in 16 bits.
+
+// Elements for arrays one longer than a count token carries. The advances do not fit a
+// byte, so a single advance array goes out as SInt16.
+const std::vector<UByte> manyBytes(maximumArrayCount + 1, 0x41);
+const std::vector<UInt16> manyCodes(maximumArrayCount + 1, 0x3042);
+const std::vector<std::int16_t> manyAdvances(maximumArrayCount + 1, 300);
+
+// A function that takes 32-bit counts, called with counts[i] elements in the array of
+// attribute ids[i]: the text first, then the advance arrays its name lists.
+struct CountedCall {
+    const char* name;
+    std::uint8_t code;
+    std::vector<std::uint8_t> ids;
+    void (*write)(Stream*, const std::uint32_t* counts);
+};
+
+using Counts = const std::uint32_t*;
+const auto* longText8 = manyBytes.data();
+const auto* longText16 = manyCodes.data();
+const auto* longAdvances = manyAdvances.data();
+
+// clang-format off
+const CountedCall countedCalls[] = {
+    {"op47", 0x47, {0x81}, [](Stream* s, Counts n) { op47(s, longText8, n[0]); }},
+    {"op47_str", 0x47, {0x81}, [](Stream* s, Counts n) { op47_str(s, std::string(n[0], 'x').c_str()); }},
+    {"op4A", 0x4A, {0x81}, [](Stream* s, Counts n) { op4A(s, longText8, n[0]); }},
+    {"op6A_02_06", 0x6A, {0x06}, [](Stream* s, Counts n) { op6A_02_06(s, 1, 2, longText8, n[0]); }},
+    {"drawText", 0xA8, {0xAB}, [](Stream* s, Counts n) { drawText(s, longText8, n[0]); }},
+    {"drawText_u16", 0xA8, {0xAB}, [](Stream* s, Counts n) { drawText_u16(s, longText16, n[0]); }},
+    {"drawText_AF", 0xA8, {0xAB, 0xAF}, [](Stream* s, Counts n) { drawText_AF(s, longText8, n[0], longAdvances, n[1]); }},
+    {"drawText_AF_u16", 0xA8, {0xAB, 0xAF}, [](Stream* s, Counts n) { drawText_AF_u16(s, longText16, n[0], longAdvances, n[1]); }},
+    {"drawText_B0", 0xA8, {0xAB, 0xB0}, [](Stream* s, Counts n) { drawText_B0(s, longText8, n[0], longAdvances, n[1]); }},
+    {"drawText_B0_u16", 0xA8, {0xAB, 0xB0}, [](Stream* s, Counts n) { drawText_B0_u16(s, longText16, n[0], longAdvances, n[1]); }},
+    {"drawText_AF_B0", 0xA8, {0xAB, 0xAF, 0xB0}, [](Stream* s, Counts n) { drawText_AF_B0(s, longText8, n[0], longAdvances, n[1], longAdvances, n[2]); }},
+    {"drawText_AF_B0_u16", 0xA8, {0xAB, 0xAF, 0xB0}, [](Stream* s, Counts n) { drawText_AF_B0_u16(s, longText16, n[0], longAdvances, n[1], longAdvances, n[2]); }},
+    {"opA9", 0xA9, {0xAB}, [](Stream* s, Counts n) { opA9(s, longText8, n[0]); }},
+    {"opA9_u16", 0xA9, {0xAB}, [](Stream* s, Counts n) { opA9_u16(s, longText16, n[0]); }},
+    {"opA9_AF", 0xA9, {0xAB, 0xAF}, [](Stream* s, Counts n) { opA9_AF(s, longText8, n[0], longAdvances, n[1]); }},
+    {"opA9_AF_u16", 0xA9, {0xAB, 0xAF}, [](Stream* s, Counts n) { opA9_AF_u16(s, longText16, n[0], longAdvances, n[1]); }},
+    {"opA9_B0", 0xA9, {0xAB, 0xB0}, [](Stream* s, Counts n) { opA9_B0(s, longText8, n[0], longAdvances, n[1]); }},
+    {"opA9_B0_u16", 0xA9, {0xAB, 0xB0}, [](Stream* s, Counts n) { opA9_B0_u16(s, longText16, n[0], longAdvances, n[1]); }},
+    {"opA9_AF_B0", 0xA9, {0xAB, 0xAF, 0xB0}, [](Stream* s, Counts n) { opA9_AF_B0(s, longText8, n[0], longAdvances, n[1], longAdvances, n[2]); }},
+    {"opA9_AF_B0_u16", 0xA9, {0xAB, 0xAF, 0xB0}, [](Stream* s, Counts n) { opA9_AF_B0_u16(s, longText16, n[0], longAdvances, n[1], longAdvances, n[2]); }},
+};
+// clang-format on
+
+// Each count of each such function in turn, the others small: 65,535 elements are written
+// and read back as that many; 65,536 write nothing of the operator, not even the attributes
+// before the long array, and silence the stream with EStreamArrayTooLong, whatever the
+// buffer's size.
+TEST(OperatorFunctions, EveryThirtyTwoBitCountIsWrittenUpTo65535AndRefusesTheOperatorAbove) {
+    for (const CountedCall& call : countedCalls) {
+        for (std::size_t longOne = 0; longOne < call.ids.size(); ++longOne) {
+            const std::string name = std::string(call.name) + ", long array " + std::to_string(call.ids[longOne]);
+            std::uint32_t counts[] = {2, 2, 2};
+            counts[longOne] = maximumArrayCount;
+            {
+                CapturedStream s;
+                call.write(s, counts);
+                EXPECT_EQ(s.get()->errorCode, EStreamNoError) << name;
+                const testing::ReadStream read = testing::readTokens(s.written());
+                EXPECT_EQ(read.error, "") << name;
+                ASSERT_EQ(read.operators.size(), 1u) << name;
+                EXPECT_EQ(read.operators[0].code, call.code) << name;
+                for (std::size_t i = 0; i < call.ids.size(); ++i) {
+                    const testing::ReadValue* value = read.operators[0].find(call.ids[i]);
+                    ASSERT_NE(value, nullptr) << name;
+                    EXPECT_EQ(value->numbers.size(), counts[i]) << name << ", array " << int{call.ids[i]};
+                }
+            }
+            counts[longOne] = maximumArrayCount + 1;
+            for (const std::int32_t bufferSize : {4096, 4}) {
+                CapturedStream s(bufferSize);
+                endPage(s);
+                const Bytes before = s.written();
+                call.write(s, counts);
+                EXPECT_EQ(s.written(), before) << name;
+                EXPECT_EQ(s.capture().pieces.size(), 1u) << name;
+                EXPECT_EQ(s.get()->totalBytes, static_cast<std::int32_t>(before.size())) << name;
+                EXPECT_EQ(s.get()->errorCode, EStreamArrayTooLong) << name;
+                EXPECT_EQ(s.get()->errorCount, 1) << name;
+                endPage(s);
+                EXPECT_EQ(s.written(), before) << name << ": the stream stays silent";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ TEST(StreamErrorText, GivesEachNamedTextAndTheDefaultForCodesWithoutOne) {
         {EStreamBufferOverflow, "Tovan Library: Stream Output Buffer Overflowed"},
         {EStreamFlushFailed, "Tovan Library: Attempt to Flush Output Buffer Failed"},
         {EStreamNoFlushCallback, "Tovan Library: Number of Error Reported is Undefined"},
+        {EStreamArrayTooLong, "Tovan Library: Array Element Count Exceeds 65535"},
+        {-10, "Tovan Library: Number of Error Reported is Undefined"},
         {5, "Tovan Library: Number of Error Reported is Undefined"},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(streamErrorText(code), text) << code;

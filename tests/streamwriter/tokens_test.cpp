@@ -1,9 +1,11 @@
-// Token encoding: value tokens of every shape and type, attribute and operator tokens
-// with their validity tables, data lengths, embedded data, and descriptor-driven operators.
+// Token encoding: value tokens of every shape and type, array counts at the most a count
+// token carries and one more, attribute and operator tokens with their validity tables,
+// data lengths, embedded data, and descriptor-driven operators.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "support/unit_rule.h"
 #include "support/write_cases.h"
@@ -211,6 +213,51 @@ TEST(SmallBuffers, EveryTokenIsCutWhereItsUnitsPlacedOneByOneWouldBe) {
     }
 }
 
+// Elements for arrays one longer than a count token carries.
+constexpr std::uint32_t tooMany = maximumArrayCount + 1;
+const std::vector<std::uint8_t> many8(tooMany, 0x41);
+const std::vector<std::uint16_t> many16(tooMany, 0x1234);
+const std::vector<std::uint32_t> many32(tooMany, 0x12345678);
+const std::vector<std::int16_t> manyS16(tooMany, -2);
+const std::vector<std::int32_t> manyS32(tooMany, -2);
+const std::vector<float> manyR32(tooMany, 1.0f);
+
+// Every array writer: 65,535 elements go out under the count FF FF; 65,536 write nothing and
+// silence the stream with EStreamArrayTooLong, the bytes before them kept.
+TEST(ArrayTokens, CarryUpTo65535ElementsAndRefuseMoreWritingNothing) {
+    const struct {
+        const char* name;
+        std::uint8_t tag;
+        std::size_t width;
+        void (*write)(Stream*, std::uint32_t);
+    } cases[] = {
+        {"writeUByteArray", 0xC8, 1, [](Stream* s, std::uint32_t n) { writeUByteArray(s, many8.data(), n); }},
+        {"writeUByteArrayC7", 0xC7, 1, [](Stream* s, std::uint32_t n) { writeUByteArrayC7(s, many8.data(), n); }},
+        {"writeUByteArrayFrom16", 0xC8, 1, [](Stream* s, std::uint32_t n) { writeUByteArrayFrom16(s, many16.data(), n); }},
+        {"writeUInt16Array", 0xC9, 2, [](Stream* s, std::uint32_t n) { writeUInt16Array(s, many16.data(), n); }},
+        {"writeUInt32Array", 0xCA, 4, [](Stream* s, std::uint32_t n) { writeUInt32Array(s, many32.data(), n); }},
+        {"writeSInt16Array", 0xCB, 2, [](Stream* s, std::uint32_t n) { writeSInt16Array(s, manyS16.data(), n); }},
+        {"writeSInt32Array", 0xCC, 4, [](Stream* s, std::uint32_t n) { writeSInt32Array(s, manyS32.data(), n); }},
+        {"writeReal32Array", 0xCD, 4, [](Stream* s, std::uint32_t n) { writeReal32Array(s, manyR32.data(), n); }},
+    };
+    for (const auto& c : cases) {
+        CapturedStream most;
+        c.write(most, maximumArrayCount);
+        const Bytes written = most.written();
+        EXPECT_EQ(most.get()->errorCode, EStreamNoError) << c.name;
+        ASSERT_EQ(written.size(), 4 + c.width * maximumArrayCount) << c.name;
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), bytesOf({c.tag, 0xC1, 0xFF, 0xFF})) << c.name;
+
+        CapturedStream more;
+        writeUByte(more, 7);
+        c.write(more, tooMany);
+        EXPECT_EQ(more.written(), bytesOf({0xC0, 0x07})) << c.name;
+        EXPECT_EQ(more.get()->errorCode, EStreamArrayTooLong) << c.name;
+        EXPECT_EQ(more.get()->errorCount, 1) << c.name;
+        EXPECT_TRUE(more.capture().pieces.empty()) << c.name;
+    }
+}
+
 TEST(WriteOperatorWithAttributes, WritesEachDescribedValueAndIdThenTheOperator) {
     AttributeDescriptor box{};
     box.id = 0x42;
@@ -263,6 +310,35 @@ TEST(WriteOperatorWithAttributes, AnUndefinedIdSilencesTheRestOfTheOperator) {
     EXPECT_EQ(s.written(), bytesOf({0xC0, 7}));
     EXPECT_EQ(s.get()->errorCode, EStreamUndefinedAttribute);
     EXPECT_TRUE(s.capture().pieces.empty());
+}
+
+// The operator is measured whole first: an array too long for its count token refuses it
+// before the attributes ahead of the array are written.
+TEST(WriteOperatorWithAttributes, AnArrayTooLongForItsCountRefusesTheWholeOperator) {
+    AttributeDescriptor first{}, text{};
+    first.id = 0x03;
+    first.type = 0xC0;
+    first.value.ubyte[0] = 9;
+    text.id = 0xAB;
+    text.type = 0xC8;
+    text.value.array = many8.data();
+    for (const std::uint32_t count : {maximumArrayCount, tooMany}) {
+        text.count = count;
+        CapturedStream s;
+        writeOperatorWithAttributes(s, 0xA8, &first, &text, nullptr);
+        const Bytes written = s.written();
+        if (count == tooMany) {
+            EXPECT_TRUE(written.empty());
+            EXPECT_TRUE(s.capture().pieces.empty());
+            EXPECT_EQ(s.get()->errorCode, EStreamArrayTooLong);
+            EXPECT_EQ(s.get()->errorCount, 1);
+            continue;
+        }
+        EXPECT_EQ(s.get()->errorCode, EStreamNoError);
+        ASSERT_EQ(written.size(), 4 + 4 + maximumArrayCount + 2 + 1);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), bytesOf({0xC0, 9, 0xF8, 0x03, 0xC8, 0xC1, 0xFF, 0xFF}));
+        EXPECT_EQ(Bytes(written.end() - 3, written.end()), bytesOf({0xF8, 0xAB, 0xA8}));
+    }
 }
 
 TEST(WriteOperatorWithAttributes, ACodeBeyond16BitsIsUndefinedNotCutToItsLowBits) {

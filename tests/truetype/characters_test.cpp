@@ -10,6 +10,7 @@
 
 #include "truetype/characters.h"
 #include "downloads.h"
+#include "gsubbuilder.h"
 #include "libraryfixture.h"
 
 namespace tovan::testing {
@@ -212,6 +213,63 @@ TEST_F(Characters, VerticalSubstituteFollowsAtDepthZeroOnly) {
     CapturedStream s;
     ASSERT_TRUE(sendGlyph(s, record(font), 0x41, 4, 0));
     EXPECT_EQ(codesAndGlyphs(s.written()), (Sent{{0x41, 4}, {0xFFFF, 1}}));
+}
+
+// Each form of the chain is sent once, in chain order, as before; and the outline of a form is
+// given back before the next form is sent, so the download holds one outline at its peak.
+TEST_F(Characters, AChainOfVerticalFormsIsSentHoldingOneOutlineAtATime) {
+    constexpr std::uint16_t count = 300;
+    constexpr std::size_t outlineBytes = 1000;
+    for (const FormsFrom forms : {FormsFrom::gsub, FormsFrom::mort}) {
+        const char* name = forms == FormsFrom::gsub ? "forms from GSUB" : "forms from mort";
+        MemoryFont font(verticalChainFont(count, outlineBytes, forms));
+        FontRecord& r = record(font);
+        ASSERT_EQ(r.vertSubst.pairCount, count - 2) << name;
+        CapturedStream s;
+        const std::size_t held = Ledger::liveBytes;
+        Ledger::resetPeak();
+        ASSERT_TRUE(sendGlyph(s, r, 0x41, 1, 0)) << name;
+        EXPECT_EQ(Ledger::peakBytes - held, outlineBytes) << name;
+        EXPECT_EQ(Ledger::liveBytes, held) << name;
+
+        Bytes expected = characterOperator(0x41, class1Record(1, simpleOutline(outlineBytes, 1)));
+        for (std::uint16_t g = 2; g < count; ++g) {
+            const Bytes form = characterOperator(0xFFFF, class1Record(g, simpleOutline(outlineBytes, static_cast<std::uint8_t>(g))));
+            expected.insert(expected.end(), form.begin(), form.end());
+        }
+        EXPECT_EQ(s.written(), expected) << name << ": " << firstDifference(s.written(), expected);
+        ASSERT_TRUE(tovanttlib_RemoveFont(r.fontHandle));
+    }
+}
+
+TEST_F(Characters, AChainOfFormsEndsAtAFormSentBeforeAtAnEmptyGlyphOrAtAFault) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> outlines;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
+        bool sent;
+        Sent expected;
+    } cases[] = {
+        {"a cycle ends where it began", {simpleOutline(10), simpleOutline(10), simpleOutline(12), simpleOutline(14)},
+         {{1, 2}, {2, 3}, {3, 1}}, true, {{0x41, 1}, {0xFFFF, 2}, {0xFFFF, 3}}},
+        {"an empty form is sent and ends it", {simpleOutline(10), simpleOutline(10), simpleOutline(12), {}, simpleOutline(14)},
+         {{1, 2}, {2, 3}, {3, 4}}, true, {{0x41, 1}, {0xFFFF, 2}, {0xFFFF, 3}}},
+        {"a form past the last glyph fails after the forms before it",
+         {simpleOutline(10), simpleOutline(10), simpleOutline(12)}, {{1, 2}, {2, 9}}, false, {{0x41, 1}, {0xFFFF, 2}}},
+    };
+    for (const auto& c : cases) {
+        SfntBuilder builder = fontWith(c.outlines);
+        builder.set("mort", mortTable(c.pairs));
+        MemoryFont font(builder);
+        FontRecord& r = record(font);
+        CapturedStream s;
+        EXPECT_EQ(sendGlyph(s, r, 0x41, 1, 0), c.sent) << c.name;
+        if (!c.sent) {
+            EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFont) << c.name;
+        }
+        EXPECT_EQ(codesAndGlyphs(s.written()), c.expected) << c.name;
+        ASSERT_TRUE(tovanttlib_RemoveFont(r.fontHandle));
+    }
 }
 
 TEST_F(Characters, HeaderCharactersAreGlyphZeroAndForShiftJisTheYen) {

@@ -28,7 +28,7 @@ SfntBuilder fontWithGsub(const Bytes& gsub, std::uint16_t numGlyphs = glyphs) {
 }
 
 // The pairs a registered font keeps; the buffer must be sorted by glyph, each glyph once,
-// with the end marker after the last pair.
+// and known to be, with the end marker after the last pair.
 Pairs pairsOf(const FontRecord& record) {
     const VerticalSubstitution& v = record.vertSubst;
     Pairs pairs;
@@ -38,6 +38,7 @@ Pairs pairsOf(const FontRecord& record) {
         return pairs;
     }
     EXPECT_EQ(v.pairBytes, 4 * v.pairCount + 4);
+    EXPECT_EQ(v.order, PairOrder::byGlyph);
     for (std::size_t i = 0; i < v.pairCount; ++i) pairs.emplace_back(peek16(v.pairs, 4 * i), peek16(v.pairs, 4 * i + 2));
     EXPECT_EQ(Bytes(v.pairs + 4 * v.pairCount, v.pairs + v.pairBytes), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     for (std::size_t i = 1; i < pairs.size(); ++i) EXPECT_LT(pairs[i - 1].first, pairs[i].first);

@@ -5,8 +5,10 @@
 // can break exactly the field it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "sfntbuilder.h"
@@ -234,6 +236,29 @@ inline GsubLayout buildGsub(const GsubPlan& plan) {
         }
     }
     return l;
+}
+
+// Where the vertical forms of verticalChainFont come from.
+enum class FormsFrom { gsub, mort };
+
+// Glyph 0, then glyphs 1 to count - 1 of `outlineBytes` each (long loca offsets) whose
+// vertical forms chain, 1 -> 2 -> ... -> count - 1: from one GSUB single substitution with
+// delta 1, or from mort pairs. 'A' maps to glyph 1, so its character brings the whole chain.
+inline SfntBuilder verticalChainFont(std::uint16_t count, std::size_t outlineBytes, FormsFrom forms) {
+    std::vector<Bytes> outlines{simpleOutline(10)};
+    for (std::uint16_t g = 1; g < count; ++g) outlines.push_back(simpleOutline(outlineBytes, static_cast<std::uint8_t>(g)));
+    SfntBuilder font = minimalFont();
+    setGlyphs(font, outlines, 1);
+    const auto last = static_cast<std::uint16_t>(count - 1);
+    if (forms == FormsFrom::gsub) {
+        const SubtablePlan chain = byDelta(glyphRanges({{1, static_cast<std::uint16_t>(last - 1), 0}}), 1);
+        font.set("GSUB", buildGsub(vertFeature({LookupPlan{{chain}}})).bytes);
+    } else {
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
+        for (std::uint16_t g = 1; g < last; ++g) pairs.emplace_back(g, static_cast<std::uint16_t>(g + 1));
+        font.set("mort", mortTable(pairs));
+    }
+    return font;
 }
 
 }  // namespace tovan::testing

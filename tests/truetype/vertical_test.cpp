@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "truetype/characters.h"
 #include "truetype/vertical.h"
 #include "libraryfixture.h"
 
@@ -148,7 +149,9 @@ TEST_F(VerticalPairs, AFontWithoutMortHasNoPairs) {
     EXPECT_EQ(vertSubst.pairs, nullptr);
 }
 
-TEST(GetVerticalGlyph, TakesTheFirstPairStartingWithTheGlyph) {
+// Pairs in ascending order of glyph are searched by halving; the search finds what the
+// search from the start finds, a glyph that repeats included.
+TEST(GetVerticalGlyph, TakesTheFirstPairStartingWithTheGlyphInEitherOrder) {
     const Bytes pairs{0x00, 0x10, 0x02, 0x00, 0x00, 0x10, 0x03, 0x00, 0x00, 0x20, 0x00, 0x21, 0xFF, 0xFF, 0xFF, 0xFF};
     const struct {
         std::uint16_t pairCount;
@@ -158,11 +161,65 @@ TEST(GetVerticalGlyph, TakesTheFirstPairStartingWithTheGlyph) {
         {3, 0x0010, 0x0200},
         {3, 0x0020, 0x0021},
         {3, 0x0030, 0x0030},  // no pair: unchanged
+        {3, 0x0000, 0x0000},  // below the first pair
         {3, 0xFFFF, 0xFFFF},  // the end marker is not a pair
         {3, 0x0200, 0x0200},  // substitutes are not looked up
         {2, 0x0020, 0x0020},  // only pairCount pairs are looked at
+        {1, 0x0010, 0x0200},
     };
-    for (const auto& c : cases) EXPECT_EQ(getVerticalGlyph(c.pairCount, pairs.data(), c.glyph), c.expected) << c.glyph;
+    for (const PairOrder order : {PairOrder::asStored, PairOrder::byGlyph}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(getVerticalGlyph(c.pairCount, pairs.data(), c.glyph, order), c.expected)
+                << c.glyph << " of " << c.pairCount << (order == PairOrder::byGlyph ? " by halving" : "");
+        }
+    }
+}
+
+TEST(GetVerticalGlyph, HalvingFindsEveryGlyphOfALongListAndNothingBetween) {
+    // Glyphs 3, 6, ..., 3000 with the form 0x8000 + glyph.
+    Bytes pairs;
+    for (std::uint16_t g = 3; g <= 3000; g += 3) {
+        put16(pairs, g);
+        put16(pairs, static_cast<std::uint16_t>(0x8000 + g));
+    }
+    const auto count = static_cast<std::uint16_t>(pairs.size() / 4);
+    for (std::uint32_t g = 0; g <= 3003; ++g) {
+        const auto glyph = static_cast<std::uint16_t>(g);
+        const std::uint16_t expected = g % 3 == 0 && g >= 3 && g <= 3000 ? static_cast<std::uint16_t>(0x8000 + g) : glyph;
+        ASSERT_EQ(getVerticalGlyph(count, pairs.data(), glyph, PairOrder::byGlyph), expected) << g;
+    }
+}
+
+// A mort table's pairs are searched by halving only when they stand in ascending order of
+// glyph; others keep the search from the start, which finds the first pair of a glyph.
+TEST_F(VerticalPairs, RecordsWhetherTheMortPairsStandInGlyphOrder) {
+    const struct {
+        const char* name;
+        Pairs pairs;
+        PairOrder order;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> forms;  // glyph, its form
+    } cases[] = {
+        {"ascending", {{1, 5}, {2, 6}, {3, 7}}, PairOrder::byGlyph, {{1, 5}, {2, 6}, {3, 7}, {4, 4}}},
+        {"a glyph repeated in order", {{1, 5}, {2, 6}, {2, 7}, {3, 4}}, PairOrder::byGlyph, {{2, 6}, {3, 4}}},
+        {"one pair", {{2, 3}}, PairOrder::byGlyph, {{2, 3}, {1, 1}}},
+        {"out of order", {{3, 1}, {1, 2}, {2, 3}}, PairOrder::asStored, {{1, 2}, {2, 3}, {3, 1}}},
+        {"out of order at the end", {{1, 2}, {2, 3}, {0, 3}}, PairOrder::asStored, {{0, 3}, {1, 2}, {2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SfntBuilder builder = fontWithMort(mortTable(c.pairs));
+        setGlyphs(builder, std::vector<Bytes>(8, simpleOutline(10)));
+        MemoryFont font(builder);
+        FontInfo info{};
+        ASSERT_TRUE(font.registerFont(info)) << c.name;
+        const FontRecord& record = *findFontRecord(info.fontHandle);
+        EXPECT_EQ(record.vertSubst.order, c.order) << c.name;
+        for (const auto& [glyph, expected] : c.forms) {
+            std::uint16_t form = 0;
+            ASSERT_TRUE(verticalFormOf(record, glyph, form)) << c.name;
+            EXPECT_EQ(form, expected) << c.name << ": glyph " << glyph;
+        }
+        ASSERT_TRUE(tovanttlib_RemoveFont(info.fontHandle));
+    }
 }
 
 }  // namespace
