@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "truetype/reader.h"
+#include "sfnt/bytes.h"
 #include "truetype/registry.h"
 
 namespace tovan {
@@ -50,7 +50,7 @@ constexpr std::size_t templateBytes = 76;
 constexpr std::size_t pairCountAt = 68;
 constexpr std::uint16_t pairSize = 4;
 
-bool matchesTemplate(const ByteReader& header) {
+bool matchesTemplate(const ByteView& header) {
     for (const FixedField& field : mortTemplate) {
         const std::optional<std::uint32_t> value =
             field.width == 4 ? header.u32(field.offset) : std::optional<std::uint32_t>(header.u16(field.offset));
@@ -67,7 +67,7 @@ bool loadVerticalSubstitution(SeekCallback seekCallback, ReadCallback readCallba
     if (length <= templateBytes) return fail(EInvalidFont);
     std::array<std::uint8_t, templateBytes> frame{};
     if (!readFont(seekCallback, readCallback, fileHandle, templateBytes, frame.data())) return false;
-    const ByteReader header(frame);
+    const ByteView header(frame);
     if (!matchesTemplate(header)) return fail(EInvalidFont);
 
     const std::uint16_t pairCount = *header.u16(pairCountAt);
@@ -85,7 +85,7 @@ bool loadVerticalSubstitution(SeekCallback seekCallback, ReadCallback readCallba
 }
 
 std::uint16_t getVerticalGlyph(std::uint16_t pairCount, const std::uint8_t* pairs, std::uint16_t glyph) {
-    const ByteReader reader({pairs, std::size_t{pairSize} * pairCount});
+    const ByteView reader({pairs, std::size_t{pairSize} * pairCount});
     for (std::size_t at = 0; at < reader.size(); at += pairSize) {
         if (reader.u16(at) == glyph) return reader.u16(at + 2).value_or(glyph);
     }
