@@ -25,7 +25,7 @@ JobError headerFault(std::size_t at, std::string expected, std::string found = {
 
 constexpr std::array<std::uint8_t, 2> terminatorTag = {0xFF, 0xFF};
 
-constexpr std::array<std::uint8_t, 2> tagOf(const char (&text)[3]) {
+constexpr std::array<std::uint8_t, 2> segmentTag(const char (&text)[3]) {
     return {static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1])};
 }
 
@@ -35,8 +35,8 @@ struct SegmentRule {
     bool optional;
 };
 constexpr SegmentRule segmentOrder[] = {
-    {tagOf("GT"), false}, {tagOf("GC"), false}, {tagOf("VE"), false},
-    {tagOf("VR"), false}, {tagOf("VT"), true},  {terminatorTag, false},
+    {segmentTag("GT"), false}, {segmentTag("GC"), false}, {segmentTag("VE"), false},
+    {segmentTag("VR"), false}, {segmentTag("VT"), true},  {terminatorTag, false},
 };
 
 std::string tagText(std::array<std::uint8_t, 2> tag) {
@@ -106,25 +106,25 @@ private:
         const std::size_t index = h_.segments.size() - 1;
         const std::size_t at = s.dataStart();
         const ByteView data = ByteView(view_.bytes().subspan(at, s.length));
-        if (s.tag == tagOf("GT")) {
+        if (s.tag == segmentTag("GT")) {
             part(HeaderPartKind::segmentFrame, s.start, 6, index);
             return gt(data, at);
         }
-        if (s.tag == tagOf("GC")) {
+        if (s.tag == segmentTag("GC")) {
             if (s.length != 6 && s.length != 12) return headerFault(s.start + 2, "a \"GC\" length of 6 or 12", std::to_string(s.length));
             for (std::size_t i = 0; i < s.length; i += 2) h_.gcWords.push_back(*data.u16(i));
-        } else if (s.tag == tagOf("VE")) {
+        } else if (s.tag == segmentTag("VE")) {
             const auto count = data.u16(0);
             if (!count || s.length != 2 + 4u * *count) {
                 return headerFault(s.start + 2, "a \"VE\" length of 2 + 4 x its range count",
                                    std::to_string(s.length) + (count ? " for " + std::to_string(*count) + " ranges" : ""));
             }
             for (std::size_t i = 0; i < *count; ++i) h_.horizontalRanges.push_back({*data.u16(2 + 4 * i), *data.u16(4 + 4 * i)});
-        } else if (s.tag == tagOf("VR")) {
+        } else if (s.tag == segmentTag("VR")) {
             if (s.length != 4) return headerFault(s.start + 2, "a \"VR\" length of 4", std::to_string(s.length));
             if (*data.u16(0) != 0) return headerFault(at, "0 before the descender in \"VR\"", hex16(*data.u16(0)));
             h_.typoDescender = *data.s16(2);
-        } else if (s.tag == tagOf("VT")) {
+        } else if (s.tag == segmentTag("VT")) {
             if (s.length < 4 || s.length % 4 != 0) {
                 return headerFault(s.start + 2, "a \"VT\" length that is a multiple of 4, at least 4", std::to_string(s.length));
             }
