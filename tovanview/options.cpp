@@ -56,7 +56,7 @@ bool parsePaper(std::string_view text, Paper& paper) {
     return false;
 }
 
-// The options of tovanview. An output given as an empty name counts as none.
+// The options of tovanview.
 OptionWord readViewOption(CommandLine& line, void* viewOptions, std::string& message) {
     ViewOptions& options = *static_cast<ViewOptions*>(viewOptions);
     const std::string_view word = line.word();
@@ -93,7 +93,7 @@ OptionWord readViewOption(CommandLine& line, void* viewOptions, std::string& mes
     return OptionWord::taken;
 }
 
-// The output every run needs, and its kind from its name.
+// The output every run needs (an empty name counts as none), and its kind from its name.
 bool checkViewOptions(void* viewOptions, std::string& message) {
     ViewOptions& options = *static_cast<ViewOptions*>(viewOptions);
     if (!options.outputGiven || options.outputPath.empty()) {
