@@ -23,6 +23,7 @@
 
 #include "bench/chartjobs.h"
 #include "bench/timing.h"
+#include "otfconvert/freetypeface.h"
 #include "otfconvert/otfconvert.h"
 #include "support/scratchdir.h"
 #include "tovanchart/run.h"
@@ -97,15 +98,13 @@ using tovan::bench::secondsSince;
 
 // The floor: every glyph's outline decoded by FreeType, unscaled and unhinted.
 bool loadEveryOutline(std::size_t& points) {
-    FT_Library library = nullptr;
-    FT_Face source = nullptr;
-    bool ok = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, notoSansCjk, face, &source) == 0;
+    const tovan::FreeTypeFace source(notoSansCjk, face);
+    bool ok = static_cast<bool>(source);
     for (FT_Long g = 0; ok && g < source->num_glyphs; ++g) {
-        ok = FT_Load_Glyph(source, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+        const auto glyph = static_cast<FT_UInt>(g);
+        ok = FT_Load_Glyph(source.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
         if (ok) points += static_cast<std::size_t>(source->glyph->outline.n_points);
     }
-    if (source != nullptr) FT_Done_Face(source);
-    if (library != nullptr) FT_Done_FreeType(library);
     return ok;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "sfnt/directory.h"
+
 namespace tovan {
 
 namespace {
@@ -23,7 +25,7 @@ JobError headerFault(std::size_t at, std::string expected, std::string found = {
 
 constexpr std::array<std::uint8_t, 2> terminatorTag = {0xFF, 0xFF};
 
-constexpr std::array<std::uint8_t, 2> tagOf(const char (&text)[3]) {
+constexpr std::array<std::uint8_t, 2> segmentTag(const char (&text)[3]) {
     return {static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1])};
 }
 
@@ -33,8 +35,8 @@ struct SegmentRule {
     bool optional;
 };
 constexpr SegmentRule segmentOrder[] = {
-    {tagOf("GT"), false}, {tagOf("GC"), false}, {tagOf("VE"), false},
-    {tagOf("VR"), false}, {tagOf("VT"), true},  {terminatorTag, false},
+    {segmentTag("GT"), false}, {segmentTag("GC"), false}, {segmentTag("VE"), false},
+    {segmentTag("VR"), false}, {segmentTag("VT"), true},  {terminatorTag, false},
 };
 
 std::string tagText(std::array<std::uint8_t, 2> tag) {
@@ -104,25 +106,25 @@ private:
         const std::size_t index = h_.segments.size() - 1;
         const std::size_t at = s.dataStart();
         const ByteView data = ByteView(view_.bytes().subspan(at, s.length));
-        if (s.tag == tagOf("GT")) {
+        if (s.tag == segmentTag("GT")) {
             part(HeaderPartKind::segmentFrame, s.start, 6, index);
             return gt(data, at);
         }
-        if (s.tag == tagOf("GC")) {
+        if (s.tag == segmentTag("GC")) {
             if (s.length != 6 && s.length != 12) return headerFault(s.start + 2, "a \"GC\" length of 6 or 12", std::to_string(s.length));
             for (std::size_t i = 0; i < s.length; i += 2) h_.gcWords.push_back(*data.u16(i));
-        } else if (s.tag == tagOf("VE")) {
+        } else if (s.tag == segmentTag("VE")) {
             const auto count = data.u16(0);
             if (!count || s.length != 2 + 4u * *count) {
                 return headerFault(s.start + 2, "a \"VE\" length of 2 + 4 x its range count",
                                    std::to_string(s.length) + (count ? " for " + std::to_string(*count) + " ranges" : ""));
             }
             for (std::size_t i = 0; i < *count; ++i) h_.horizontalRanges.push_back({*data.u16(2 + 4 * i), *data.u16(4 + 4 * i)});
-        } else if (s.tag == tagOf("VR")) {
+        } else if (s.tag == segmentTag("VR")) {
             if (s.length != 4) return headerFault(s.start + 2, "a \"VR\" length of 4", std::to_string(s.length));
             if (*data.u16(0) != 0) return headerFault(at, "0 before the descender in \"VR\"", hex16(*data.u16(0)));
             h_.typoDescender = *data.s16(2);
-        } else if (s.tag == tagOf("VT")) {
+        } else if (s.tag == segmentTag("VT")) {
             if (s.length < 4 || s.length % 4 != 0) {
                 return headerFault(s.start + 2, "a \"VT\" length that is a multiple of 4, at least 4", std::to_string(s.length));
             }
@@ -143,40 +145,36 @@ private:
 
     // The "GT" data: an sfnt of the font-wide tables. `base` is its start within the header.
     JobError gt(ByteView data, std::size_t base) {
-        const auto version = data.u32(0);
-        const auto n = data.u16(4);
-        const auto searchRange = data.u16(6);
-        const auto entrySelector = data.u16(8);
-        const auto rangeShift = data.u16(10);
-        if (!rangeShift) return headerFault(base, "the 12-byte offset table of \"GT\"", std::to_string(data.size()) + " bytes");
-        if (*version != 0x00010000) return headerFault(base, "the sfnt version 00 01 00 00", hex16(*version));
-        std::uint16_t p = 1;
-        std::uint16_t log2 = 0;
-        while (2u * p <= *n) p = static_cast<std::uint16_t>(2 * p), ++log2;
-        if (*n == 0 || *searchRange != 16 * p || *entrySelector != log2 || *rangeShift != 16 * *n - 16 * p) {
+        const auto offsetTable = readOffsetTable(data);
+        if (!offsetTable) return headerFault(base, "the 12-byte offset table of \"GT\"", std::to_string(data.size()) + " bytes");
+        const OffsetTable& o = *offsetTable;
+        if (o.sfntVersion != trueTypeSfntVersion) return headerFault(base, "the sfnt version 00 01 00 00", hex16(o.sfntVersion));
+        if (o.numTables == 0 || !o.searchFieldsFit()) {
             return headerFault(base + 4, "a table count above 0 with its searchRange, entrySelector and rangeShift",
-                               std::to_string(*n) + ", " + std::to_string(*searchRange) + ", " +
-                                   std::to_string(*entrySelector) + ", " + std::to_string(*rangeShift));
+                               std::to_string(o.numTables) + ", " + std::to_string(o.searchRange) + ", " +
+                                   std::to_string(o.entrySelector) + ", " + std::to_string(o.rangeShift));
         }
-        h_.sfntVersion = *version;
-        h_.numTables = *n;
-        h_.searchRange = *searchRange;
-        h_.entrySelector = *entrySelector;
-        h_.rangeShift = *rangeShift;
-        part(HeaderPartKind::offsetTable, base, 12);
-        const std::size_t directoryEnd = 12 + 16u * *n;
-        if (!data.has(0, directoryEnd)) {
-            return headerFault(base + 12, "a directory of " + std::to_string(*n) + " entries inside \"GT\"",
-                               std::to_string(data.size() - 12) + " bytes");
+        h_.sfntVersion = o.sfntVersion;
+        h_.numTables = o.numTables;
+        h_.searchRange = o.searchRange;
+        h_.entrySelector = o.entrySelector;
+        h_.rangeShift = o.rangeShift;
+        part(HeaderPartKind::offsetTable, base, offsetTableBytes);
+        const std::size_t directoryEnd = o.directoryBytes();
+        const auto directory = TableDirectory::read(data);
+        if (!directory) {
+            return headerFault(base + offsetTableBytes, "a directory of " + std::to_string(o.numTables) + " entries inside \"GT\"",
+                               std::to_string(data.size() - offsetTableBytes) + " bytes");
         }
-        part(HeaderPartKind::directory, base + 12, directoryEnd - 12);
-        for (std::size_t i = 0; i < *n; ++i) {
-            const std::size_t at = 12 + 16 * i;
+        part(HeaderPartKind::directory, base + offsetTableBytes, directoryEnd - offsetTableBytes);
+        for (std::uint16_t i = 0; i < directory->size(); ++i) {
+            const std::size_t at = offsetTableBytes + tableRecordBytes * i;
+            const TableRecord record = directory->record(i);
             HeaderTable table;
-            for (std::size_t k = 0; k < 4; ++k) table.tag[k] = static_cast<char>(*data.u8(at + k));
-            table.checksum = *data.u32(at + 4);
-            table.offset = *data.u32(at + 8);
-            table.length = *data.u32(at + 12);
+            table.tag = tableTagLetters(record.tag);
+            table.checksum = record.checksum;
+            table.offset = record.offset;
+            table.length = record.length;
             if (!h_.tables.empty() && !(h_.tables.back().name() < table.name())) {
                 return headerFault(base + at, "directory tags in ascending order", std::string(table.name()));
             }

@@ -1,6 +1,6 @@
-// The font rebuild: each table is built as a plain record of bytes, and one function
-// lays the tables out, computes every offset and checksum, and fixes the head table's
-// checksum adjustment.
+// The font rebuild: each table is built as a plain record of bytes, and the font-file
+// layer's writer lays the tables out, computes every offset and checksum, and fixes the
+// head table's checksum adjustment.
 #include "jobreader/rebuild.h"
 
 #include <algorithm>
@@ -11,82 +11,31 @@
 #include <string>
 #include <string_view>
 
+#include "sfnt/directory.h"
+#include "sfnt/writer.h"
+
 namespace tovan {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put8(Bytes& out, std::uint8_t v) { out.push_back(v); }
-void put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-void put32(Bytes& out, std::uint32_t v) {
-    put16(out, v >> 16);
-    put16(out, v & 0xFFFF);
-}
-void poke16(Bytes& out, std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<std::uint8_t>(v >> 8);
-    out[at + 1] = static_cast<std::uint8_t>(v);
-}
-void poke32(Bytes& out, std::size_t at, std::uint32_t v) {
-    poke16(out, at, v >> 16);
-    poke16(out, at + 2, v & 0xFFFF);
-}
-std::uint16_t peek16(std::span<const std::uint8_t> in, std::size_t at) {
-    return static_cast<std::uint16_t>(in[at] << 8 | in[at + 1]);
+JobError cannot(std::size_t at, std::string expected) {
+    return JobError{JobFault::cannotRebuildFont, at, {}, std::move(expected)};
 }
 
 struct SfntTable {
-    std::string tag;  // four characters
-    Bytes data;
+    std::uint32_t tag;
+    ByteBuffer data;
 };
 
-std::uint32_t checksum(std::span<const std::uint8_t> data) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < data.size(); i += 4) {
-        std::uint32_t word = 0;
-        for (std::size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < data.size() ? data[i + k] : 0);
-        sum += word;
-    }
-    return sum;
-}
-
-// Offset table, directory in tag order, bodies on 4-byte boundaries; the head table's
-// checkSumAdjustment (bytes 8-11) makes the whole file sum to 0xB1B0AFBA.
-Bytes assemble(std::vector<SfntTable> tables) {
+// The tables in tag order, so that their bodies follow the directory in that order too.
+JobError assemble(std::vector<SfntTable> tables, std::size_t headerOffset, std::vector<std::uint8_t>& file) {
     std::ranges::sort(tables, {}, &SfntTable::tag);
-    const auto n = static_cast<std::uint16_t>(tables.size());
-    std::uint16_t p = 1, log2 = 0;
-    while (2u * p <= n) p = static_cast<std::uint16_t>(2 * p), ++log2;
-    Bytes file;
-    put32(file, 0x00010000);
-    put16(file, n);
-    put16(file, 16u * p);
-    put16(file, log2);
-    put16(file, 16u * n - 16u * p);
-    std::size_t next = 12 + 16u * n;
-    std::size_t headAt = 0;
-    for (SfntTable& t : tables) {
-        if (t.tag == "head") poke32(t.data, 8, 0);
-        for (const char c : t.tag) put8(file, static_cast<std::uint8_t>(c));
-        put32(file, checksum(t.data));
-        put32(file, static_cast<std::uint32_t>(next));
-        put32(file, static_cast<std::uint32_t>(t.data.size()));
-        if (t.tag == "head") headAt = next;
-        next += (t.data.size() + 3) & ~std::size_t{3};
-    }
-    for (const SfntTable& t : tables) {
-        file.insert(file.end(), t.data.begin(), t.data.end());
-        file.resize((file.size() + 3) & ~std::size_t{3}, 0);
-    }
-    poke32(file, headAt + 8, 0xB1B0AFBAu - checksum(file));
-    return file;
-}
-
-JobError cannot(std::size_t at, std::string expected) {
-    return JobError{JobFault::cannotRebuildFont, at, {}, std::move(expected)};
+    ByteBuffer out;
+    SfntWriter writer(out, static_cast<std::uint16_t>(tables.size()));
+    for (const SfntTable& t : tables) writer.addTable(t.tag, t.data.view().bytes());
+    if (!writer.finish()) return cannot(headerOffset, "a rebuilt font within 32-bit offsets");
+    file.assign(out.begin(), out.end());
+    return {};
 }
 
 // The platform 3 encoding that gives the mapping number back on registration.
@@ -101,7 +50,7 @@ std::uint16_t encodingOf(std::uint16_t mapping) {
 
 // A format 4 subtable. Each run of consecutive codes becomes either segments of constant
 // glyph delta or one segment through the glyph array, whichever is smaller.
-bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, Bytes& out) {
+bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, ByteBuffer& out) {
     struct Segment {
         std::uint16_t start, end;
         std::uint16_t delta;
@@ -136,15 +85,14 @@ bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, Bytes& out) {
     const std::size_t segCount = segments.size();
     const std::size_t length = 16 + 8 * segCount + 2 * glyphArray.size();
     if (length > 0xFFFF) return false;
-    std::uint16_t p = 1, log2 = 0;
-    while (2u * p <= segCount) p = static_cast<std::uint16_t>(2 * p), ++log2;
+    const SearchFields search = searchFieldsFor(static_cast<std::uint32_t>(segCount), 2);
     put16(out, 4);
     put16(out, static_cast<std::uint32_t>(length));
     put16(out, 0);
     put16(out, static_cast<std::uint32_t>(2 * segCount));
-    put16(out, 2u * p);
-    put16(out, log2);
-    put16(out, static_cast<std::uint32_t>(2 * segCount - 2u * p));
+    put16(out, search.searchRange);
+    put16(out, search.entrySelector);
+    put16(out, search.rangeShift);
     for (const Segment& s : segments) put16(out, s.end);
     put16(out, 0);
     for (const Segment& s : segments) put16(out, s.start);
@@ -157,7 +105,7 @@ bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, Bytes& out) {
     return true;
 }
 
-Bytes nameTable(const std::string& fontName) {
+ByteBuffer nameTable(const std::string& fontName) {
     std::string postScript;
     for (const char c : fontName) {
         const bool plain = c > 0x20 && c < 0x7F && std::string_view("[](){}<>/%").find(c) == std::string_view::npos;
@@ -165,8 +113,8 @@ Bytes nameTable(const std::string& fontName) {
     }
     const std::pair<std::uint16_t, std::string> names[] = {
         {1, fontName}, {2, "Regular"}, {4, fontName}, {6, postScript}};
-    Bytes strings;
-    Bytes table;
+    ByteBuffer strings;
+    ByteBuffer table;
     put16(table, 0);
     put16(table, static_cast<std::uint32_t>(std::size(names)));
     put16(table, static_cast<std::uint32_t>(6 + 12 * std::size(names)));
@@ -179,7 +127,7 @@ Bytes nameTable(const std::string& fontName) {
         put16(table, static_cast<std::uint32_t>(strings.size()));
         for (const char c : text) put16(strings, static_cast<std::uint8_t>(c));  // Latin-1 as UTF-16
     }
-    table.insert(table.end(), strings.begin(), strings.end());
+    table.append(strings.data(), strings.size());
     return table;
 }
 
@@ -198,23 +146,28 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     const auto maxpIn = header.tableBytes(*maxpEntry);
     if (headIn.size() < 54) return cannot(font.headerOffset, "a head table of 54 bytes in the font header");
     if (maxpIn.size() < 6) return cannot(font.headerOffset, "a maxp table of at least 6 bytes in the font header");
-    const bool maxpVersion1 = peek16(maxpIn, 0) == 1;
+    const bool maxpVersion1 = ByteView(maxpIn).u16(0) == 1;
     if (maxpVersion1 && maxpIn.size() < 32) return cannot(font.headerOffset, "a maxp table of 32 bytes");
 
     std::vector<SfntTable> tables;
-    Bytes head(headIn.begin(), headIn.begin() + 54);
+    ByteBuffer head;
+    head.append(headIn.data(), 54);
     poke16(head, 50, 1);  // indexToLocFormat: the rebuilt loca holds 32-bit offsets
-    const std::uint16_t unitsPerEm = peek16(head, 18);
-    const auto headYMin = static_cast<std::int16_t>(peek16(head, 38));
-    const auto headYMax = static_cast<std::int16_t>(peek16(head, 42));
-    tables.push_back({"head", head});
-    const Bytes maxp(maxpIn.begin(), maxpIn.begin() + (maxpVersion1 ? 32 : 6));
-    const std::uint16_t numGlyphs = peek16(maxp, 4);
-    tables.push_back({"maxp", maxp});
-    for (const char* tag : {"cvt ", "fpgm", "prep"}) {
-        if (const HeaderTable* t = header.findTable(tag)) {
+    const std::uint16_t unitsPerEm = *head.view().u16(18);
+    const std::int16_t headYMin = *head.view().s16(38);
+    const std::int16_t headYMax = *head.view().s16(42);
+    tables.push_back({tableTag("head"), std::move(head)});
+    ByteBuffer maxp;
+    maxp.append(maxpIn.data(), maxpVersion1 ? 32 : 6);
+    const std::uint16_t numGlyphs = *maxp.view().u16(4);
+    tables.push_back({tableTag("maxp"), std::move(maxp)});
+    for (const std::uint32_t tag : {tableTag("cvt "), tableTag("fpgm"), tableTag("prep")}) {
+        const std::array<char, 4> letters = tableTagLetters(tag);
+        if (const HeaderTable* t = header.findTable({letters.data(), letters.size()})) {
             const auto body = header.tableBytes(*t);
-            tables.push_back({tag, Bytes(body.begin(), body.end())});
+            ByteBuffer copy;
+            copy.append(body.data(), body.size());
+            tables.push_back({tag, std::move(copy)});
         }
     }
 
@@ -231,7 +184,7 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         vertical = vertical || c.record.recordClass == 2;
     }
 
-    Bytes glyf, loca, hmtx, vmtx;
+    ByteBuffer glyf, loca, hmtx, vmtx;
     std::uint16_t advanceWidthMax = 0;
     std::int16_t minLeft = std::numeric_limits<std::int16_t>::max(), minRight = minLeft, minTop = minLeft,
                  minBottom = minLeft;
@@ -245,7 +198,7 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         const CharacterRecord& r = c != nullptr ? c->record : empty;
         // Unpadded: 32-bit loca offsets need no alignment, and each glyph keeps the length
         // it was sent with, so a download of the rebuilt font sends the same records.
-        glyf.insert(glyf.end(), r.outline.begin(), r.outline.end());
+        glyf.append(r.outline.data(), r.outline.size());
         put16(hmtx, r.advanceWidth);
         put16(hmtx, static_cast<std::uint16_t>(r.leftSideBearing));
         const auto tsb = r.topSideBearing.value_or(0);
@@ -265,12 +218,12 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     }
     put32(loca, static_cast<std::uint32_t>(glyf.size()));
     if (xMaxExtent == std::numeric_limits<std::int16_t>::min()) minLeft = minRight = minTop = minBottom = xMaxExtent = yMaxExtent = 0;
-    tables.push_back({"glyf", std::move(glyf)});
-    tables.push_back({"loca", std::move(loca)});
-    tables.push_back({"hmtx", std::move(hmtx)});
+    tables.push_back({tableTag("glyf"), std::move(glyf)});
+    tables.push_back({tableTag("loca"), std::move(loca)});
+    tables.push_back({tableTag("hmtx"), std::move(hmtx)});
 
     const std::int16_t descender = header.typoDescender != 0 ? header.typoDescender : headYMin;
-    Bytes hhea;
+    ByteBuffer hhea;
     put32(hhea, 0x00010000);
     put16(hhea, static_cast<std::uint16_t>(headYMax));
     put16(hhea, static_cast<std::uint16_t>(headYMin));
@@ -285,9 +238,9 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     for (int i = 0; i < 4; ++i) put16(hhea, 0);
     put16(hhea, 0);  // metricDataFormat
     put16(hhea, numGlyphs);
-    tables.push_back({"hhea", std::move(hhea)});
+    tables.push_back({tableTag("hhea"), std::move(hhea)});
     if (vertical) {
-        Bytes vhea;
+        ByteBuffer vhea;
         put32(vhea, 0x00010000);
         put16(vhea, unitsPerEm / 2);
         put16(vhea, static_cast<std::uint16_t>(-(unitsPerEm / 2)));
@@ -302,27 +255,28 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         for (int i = 0; i < 4; ++i) put16(vhea, 0);
         put16(vhea, 0);  // metricDataFormat
         put16(vhea, numGlyphs);
-        tables.push_back({"vhea", std::move(vhea)});
-        tables.push_back({"vmtx", std::move(vmtx)});
+        tables.push_back({tableTag("vhea"), std::move(vhea)});
+        tables.push_back({tableTag("vmtx"), std::move(vmtx)});
     }
 
-    Bytes subtable;
+    ByteBuffer subtable;
     if (!format4(codes, subtable)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
-    Bytes cmap;
+    ByteBuffer cmap;
     put16(cmap, 0);
     put16(cmap, 1);
     put16(cmap, 3);
     put16(cmap, encodingOf(font.header.descriptor.mapping));
     put32(cmap, 12);
-    cmap.insert(cmap.end(), subtable.begin(), subtable.end());
-    tables.push_back({"cmap", std::move(cmap)});
+    cmap.append(subtable.data(), subtable.size());
+    tables.push_back({tableTag("cmap"), std::move(cmap)});
 
-    Bytes os2(96, 0);
+    ByteBuffer os2;
+    os2.resize(96);
     poke16(os2, 0, 4);  // version
     poke16(os2, 2, advanceCount == 0 ? 0 : static_cast<std::uint32_t>(advanceSum / advanceCount));
     poke16(os2, 4, 400);  // usWeightClass
     poke16(os2, 6, 5);    // usWidthClass
-    std::memcpy(&os2[58], "TOVN", 4);  // achVendID
+    std::memcpy(os2.data() + 58, "TOVN", 4);  // achVendID
     poke16(os2, 62, 0x40);  // fsSelection: regular
     poke16(os2, 64, codes.empty() ? 0 : codes.begin()->first);
     poke16(os2, 66, codes.empty() ? 0 : codes.rbegin()->first);
@@ -332,14 +286,14 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     poke16(os2, 74, static_cast<std::uint16_t>(std::max<int>(headYMax, 0)));
     poke16(os2, 76, static_cast<std::uint16_t>(std::max<int>(-headYMin, 0)));
     poke16(os2, 92, 0x20);  // usBreakChar
-    tables.push_back({"OS/2", std::move(os2)});
-    tables.push_back({"name", nameTable(font.name)});
-    Bytes post(32, 0);
+    tables.push_back({tableTag("OS/2"), std::move(os2)});
+    tables.push_back({tableTag("name"), nameTable(font.name)});
+    ByteBuffer post;
+    post.resize(32);
     poke32(post, 0, 0x00030000);  // no glyph names
-    tables.push_back({"post", std::move(post)});
+    tables.push_back({tableTag("post"), std::move(post)});
 
-    file = assemble(std::move(tables));
-    return {};
+    return assemble(std::move(tables), font.headerOffset, file);
 }
 
 }  // namespace tovan

@@ -91,7 +91,7 @@ struct Array {
     using Arguments = Takes<const T*, Count>;
     template <class Place>
     static void lay(Place& place, const T* values, Count count) {
-        layArray<T>(place, tagOf<T>(arrayValue), values, count);
+        layArray<T>(place, valueTokenTag<T>(arrayValue), values, count);
         layAttribute<id>(place);
     }
 };
@@ -145,9 +145,10 @@ struct CompactAdvances {
         if (bitsOfAll <= 0xFF) {
             // The unsigned view of signed 16-bit values is allowed by the aliasing rules;
             // every value is non-negative here, so the view reads the same numbers.
-            layArray<UByte>(place, tagOf<UByte>(arrayValue), reinterpret_cast<const std::uint16_t*>(advances), count);
+            layArray<UByte>(place, valueTokenTag<UByte>(arrayValue), reinterpret_cast<const std::uint16_t*>(advances),
+                            count);
         } else {
-            layArray<SInt16>(place, tagOf<SInt16>(arrayValue), advances, count);
+            layArray<SInt16>(place, valueTokenTag<SInt16>(arrayValue), advances, count);
         }
         layAttribute<id>(place);
     }

@@ -259,7 +259,7 @@ constexpr std::uint8_t typeOffset() {
 }
 
 template <class T>
-constexpr std::uint8_t tagOf(Shape shape) {
+constexpr std::uint8_t valueTokenTag(Shape shape) {
     return static_cast<std::uint8_t>(shape + typeOffset<T>());
 }
 
@@ -269,7 +269,7 @@ inline constexpr std::uint8_t attributePrefix = 0xF8;
 
 template <class Place, class T>
 void layValue(Place& place, T value) {
-    place.unit(tagOf<T>(singleValue));
+    place.unit(valueTokenTag<T>(singleValue));
     place.unit(value);
 }
 
@@ -280,21 +280,21 @@ template <class Wire, class Place, class T>
 void layArray(Place& place, std::uint8_t tag, const T* values, std::uint32_t count) {
     place.arrayCount(count);
     place.unit(tag);
-    place.unit(tagOf<UInt16>(singleValue));
+    place.unit(valueTokenTag<UInt16>(singleValue));
     place.unit(static_cast<UInt16>(count));
     place.template units<Wire>(values, count);
 }
 
 template <class Place, class T>
 void layPair(Place& place, T x, T y) {
-    place.unit(tagOf<T>(pairValue));
+    place.unit(valueTokenTag<T>(pairValue));
     place.unit(x);
     place.unit(y);
 }
 
 template <class Place, class T>
 void layBox(Place& place, T a, T b, T c, T d) {
-    place.unit(tagOf<T>(boxValue));
+    place.unit(valueTokenTag<T>(boxValue));
     for (const T value : {a, b, c, d}) place.unit(value);
 }
 
@@ -320,7 +320,7 @@ void writeArrayTagged(Stream* stream, std::uint8_t tag, const T* values, std::ui
 
 template <class T>
 void writeArray(Stream* stream, const T* values, std::uint32_t count) {
-    writeArrayTagged<T>(stream, tagOf<T>(arrayValue), values, count);
+    writeArrayTagged<T>(stream, valueTokenTag<T>(arrayValue), values, count);
 }
 
 template <class T>

@@ -49,7 +49,7 @@ void writeReal32(Stream* s, Real32 v) { writeValue(s, v); }
 void writeUByteArray(Stream* s, const UByte* v, std::uint32_t n) { writeArray(s, v, n); }
 void writeUByteArrayC7(Stream* s, const UByte* v, std::uint32_t n) { writeArrayTagged<UByte>(s, 0xC7, v, n); }
 void writeUByteArrayFrom16(Stream* s, const std::uint16_t* v, std::uint32_t n) {
-    writeArrayTagged<UByte>(s, tagOf<UByte>(arrayValue), v, n);
+    writeArrayTagged<UByte>(s, valueTokenTag<UByte>(arrayValue), v, n);
 }
 void writeUInt16Array(Stream* s, const UInt16* v, std::uint32_t n) { writeArray(s, v, n); }
 void writeUInt32Array(Stream* s, const UInt32* v, std::uint32_t n) { writeArray(s, v, n); }

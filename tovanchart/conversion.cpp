@@ -2,8 +2,12 @@
 // names the missing package in a build without the converter.
 #include "tovanchart/conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+#include "sfnt/directory.h"
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 #include "otfconvert/otfconvert.h"
@@ -13,41 +17,44 @@ namespace tovan {
 
 namespace {
 
-constexpr std::uint32_t tagOf(const char (&name)[5]) {
-    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
-           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
+// The `count` bytes at `at` of the font file, read in pieces as large as a read takes;
+// nothing when they are not all there.
+std::optional<std::vector<std::uint8_t>> bytesAt(FontFile& font, std::uint64_t at, std::size_t count) {
+    if (at > UINT32_MAX || !font.seek(static_cast<std::uint32_t>(at))) return std::nullopt;
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t done = 0; done < count;) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::size_t>(count - done, UINT16_MAX));
+        if (!font.read(piece, bytes.data() + done)) return std::nullopt;
+        done += piece;
+    }
+    return bytes;
 }
 
-std::optional<std::uint32_t> readNumber(FontFile& font, std::uint64_t at, std::uint16_t bytes) {
-    std::uint8_t buffer[4] = {};
-    if (at > 0xFFFFFFFFu || !font.seek(static_cast<std::uint32_t>(at)) || !font.read(bytes, buffer)) return std::nullopt;
-    std::uint32_t value = 0;
-    for (std::uint16_t i = 0; i < bytes; ++i) value = value << 8 | buffer[i];
-    return value;
+// Where the offset table of face `faceIndex` begins: at the start of a single font, where
+// the collection header's list says in a collection.
+std::optional<std::uint64_t> offsetTableOf(FontFile& font, std::uint32_t faceIndex) {
+    const auto tag = bytesAt(font, 0, collectionTagBytes);
+    if (!tag) return std::nullopt;
+    if (!isCollection(ByteView(*tag))) return 0;
+    const auto header = bytesAt(font, 0, collectionHeaderBytes);
+    const auto collection = header ? readCollectionHeader(ByteView(*header)) : std::nullopt;
+    if (!collection || faceIndex >= collection->faceCount) return std::nullopt;
+    const auto offset = bytesAt(font, faceOffsetAt(faceIndex), faceOffsetBytes);
+    if (!offset) return std::nullopt;
+    return *ByteView(*offset).u32(0);
 }
 
 }  // namespace
 
 bool hasPostScriptOutlines(FontFile& font, std::uint32_t faceIndex) {
-    std::uint64_t directory = 0;
-    auto version = readNumber(font, 0, 4);
-    if (version == tagOf("ttcf")) {
-        const auto faces = readNumber(font, 8, 4);
-        if (!faces || faceIndex >= *faces) return false;
-        const auto offset = readNumber(font, 12 + 4ull * faceIndex, 4);
-        if (!offset) return false;
-        directory = *offset;
-        version = readNumber(font, directory, 4);
-    }
-    if (!version) return false;
-    if (*version == tagOf("OTTO")) return true;
-    const auto tables = readNumber(font, directory + 4, 2);
-    for (std::uint32_t i = 0; tables && i < *tables; ++i) {
-        const auto tag = readNumber(font, directory + 12 + 16ull * i, 4);
-        if (!tag) return false;
-        if (*tag == tagOf("CFF ") || *tag == tagOf("CFF2")) return true;
-    }
-    return false;
+    const auto at = offsetTableOf(font, faceIndex);
+    const auto front = at ? bytesAt(font, *at, offsetTableBytes) : std::nullopt;
+    const auto offsetTable = front ? readOffsetTable(ByteView(*front)) : std::nullopt;
+    if (!offsetTable) return false;
+    if (offsetTable->sfntVersion == postScriptSfntVersion) return true;
+    const auto directoryBytes = bytesAt(font, *at, offsetTable->directoryBytes());
+    const auto directory = directoryBytes ? TableDirectory::read(ByteView(*directoryBytes)) : std::nullopt;
+    return directory && (directory->find(tableTag("CFF ")) || directory->find(tableTag("CFF2")));
 }
 
 bool convertPostScriptOutlines(FontFile& font, const Options& options, std::uint32_t faceIndex) {

@@ -5,7 +5,9 @@
 
 namespace tovan {
 
-const char* const dumpUsage =
+namespace {
+
+constexpr const char* dumpUsage =
     "usage: tovandump [--full] JOB\n"
     "       tovandump --summary JOB\n"
     "       tovandump --fonts DIR JOB\n"
@@ -19,52 +21,33 @@ const char* const dumpUsage =
     "  --version     show the version\n"
     "Exit status 0, or 1 when the job is malformed or cannot be read.\n";
 
-bool parseDumpOptions(int argc, const char* const* argv, DumpOptions& options, std::string& message) {
-    options = DumpOptions{};
-    bool modeGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        const auto setMode = [&](DumpMode mode) {
-            if (modeGiven) {
-                message = "--summary and --fonts cannot be given together";
-                return false;
-            }
-            modeGiven = true;
-            options.mode = mode;
-            return true;
-        };
-        if (word == "-h" || word == "--help") {
-            options.help = true;
-            return true;
-        } else if (word == "--version") {
-            options.version = true;
-            return true;
-        } else if (word == "--full") {
-            options.full = true;
-        } else if (word == "--summary") {
-            if (!setMode(DumpMode::summary)) return false;
-        } else if (word == "--fonts") {
-            if (!setMode(DumpMode::fonts)) return false;
-            if (i + 1 >= argc) {
-                message = "--fonts needs a folder";
-                return false;
-            }
-            options.fontDir = argv[++i];
-        } else if (word.size() > 1 && word[0] == '-') {
-            message = "unknown option " + std::string(word);
+OptionWord readDumpOption(CommandLine& line, void* dumpOptions, std::string& message) {
+    DumpOptions& options = *static_cast<DumpOptions*>(dumpOptions);
+    const std::string_view word = line.word();
+    const auto setMode = [&](DumpMode mode) {
+        if (options.mode != DumpMode::listing) {
+            message = "--summary and --fonts cannot be given together";
             return false;
-        } else if (!options.jobPath.empty()) {
-            message = "only one job can be read";
-            return false;
-        } else {
-            options.jobPath = word;
         }
+        options.mode = mode;
+        return true;
+    };
+    std::string_view value;
+    if (word == "--full") {
+        options.full = true;
+    } else if (word == "--summary") {
+        if (!setMode(DumpMode::summary)) return OptionWord::refused;
+    } else if (word == "--fonts") {
+        if (!setMode(DumpMode::fonts) || !line.value(value, "a folder", message)) return OptionWord::refused;
+        options.fontDir = value;
+    } else {
+        return OptionWord::unknown;
     }
-    if (options.jobPath.empty()) {
-        message = "no job given";
-        return false;
-    }
-    return true;
+    return OptionWord::taken;
 }
+
+}  // namespace
+
+const JobTool dumpTool = {"tovandump", dumpUsage, "read", false, readDumpOption, nullptr};
 
 }  // namespace tovan

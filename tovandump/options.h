@@ -3,22 +3,20 @@
 
 #include <string>
 
+#include "jobtool/jobtool.h"
+
 namespace tovan {
 
 enum class DumpMode { listing, summary, fonts };
 
 struct DumpOptions {
+    JobCommand command;       // the job, help, version
     DumpMode mode = DumpMode::listing;
     bool full = false;        // arrays in full, not shortened
     std::string fontDir;      // with DumpMode::fonts
-    std::string jobPath;      // "-" for standard input
-    bool help = false;
-    bool version = false;
 };
 
-extern const char* const dumpUsage;
-
-// False with a message for a command line that cannot be run.
-bool parseDumpOptions(int argc, const char* const* argv, DumpOptions& options, std::string& message);
+// The tool, with the reader of its options into DumpOptions.
+extern const JobTool dumpTool;
 
 }  // namespace tovan

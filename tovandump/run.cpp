@@ -55,41 +55,18 @@ int writeFonts(const FontCollector& collector, const std::string& dir, std::FILE
 
 int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     DumpOptions options;
-    std::string message;
-    if (!parseDumpOptions(argc, argv, options, message)) {
-        std::fprintf(err, "tovandump: %s\n%s", message.c_str(), dumpUsage);
-        return 1;
-    }
-    if (options.help) {
-        std::fputs(dumpUsage, out);
-        return 0;
-    }
-    if (options.version) {
-        std::fprintf(out, "tovandump V%s\n", TOVAN_VERSION);
-        return 0;
-    }
-
     JobBytes job;
-    if (!job.open(options.jobPath, message)) {
-        std::fprintf(err, "tovandump: %s\n", message.c_str());
-        return 1;
-    }
+    if (const auto status = startJobRun(dumpTool, argc, argv, &options, options.command, job, out, err)) return *status;
 
-    // The file comes in block by block, each read just before the reader needs it.
-    std::string readFailure;
-    const auto more = [&] {
-        if (!job.readMore(readFailure)) std::fprintf(err, "tovandump: %s\n", readFailure.c_str());
-        return job.filled();
-    };
     JobError fault;
     JobError dataFault;
     if (options.mode == DumpMode::listing) {
         Listing listing(out, options.full);
-        fault = readJob(job.bytes(), job.filled(), more, listing);
+        fault = readJobFile(dumpTool, job, listing, err);
         dataFault = listing.finish();
     } else {
         Summary summary(options.mode == DumpMode::fonts);
-        fault = readJob(job.bytes(), job.filled(), more, summary);
+        fault = readJobFile(dumpTool, job, summary, err);
         dataFault = summary.finish();
         if (options.mode == DumpMode::summary) {
             summary.print(out, job.bytes().size());

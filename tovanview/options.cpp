@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <string_view>
 
 namespace tovan {
 
-const char* const viewUsage =
+namespace {
+
+constexpr const char* viewUsage =
     "usage: tovanview JOB -o OUTPUT [--dpi N] [--smooth] [--pages RANGE] [--paper PAPER]\n"
     "Draws the pages of a TOVAN job (JOB '-' reads standard input) as a printer would print them:\n"
     "  -o NAME.pdf      one PDF page per job page\n"
@@ -25,8 +26,6 @@ const char* const viewUsage =
     "Exit status 0, or 1 when the job is malformed or cannot be read, or an output\n"
     "cannot be written.\n";
 
-namespace {
-
 // `text` equals the lower-case `word`, letters taken in either case.
 bool sameWord(std::string_view text, std::string_view word) {
     return std::ranges::equal(text, word,
@@ -35,13 +34,6 @@ bool sameWord(std::string_view text, std::string_view word) {
 
 bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && sameWord(text.substr(text.size() - end.size()), end);
-}
-
-// A decimal number of digits only, within [low, high].
-bool parseNumber(std::string_view text, std::uint32_t low, std::uint32_t high, std::uint32_t& value) {
-    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
 }
 
 bool parsePages(std::string_view text, PageRange& range) {
@@ -67,83 +59,49 @@ bool parsePaper(std::string_view text, Paper& paper) {
     return false;
 }
 
-}  // namespace
+// The options of tovanview.
+OptionWord readViewOption(CommandLine& line, void* viewOptions, std::string& message) {
+    ViewOptions& options = *static_cast<ViewOptions*>(viewOptions);
+    const std::string_view word = line.word();
+    std::string_view v;
+    if (word == "-o") {
+        if (!line.value(v, "a value", message)) return OptionWord::refused;
+        options.outputPath = v;
+        options.outputGiven = true;
+    } else if (word == "--dpi") {
+        std::uint32_t dpi = 0;
+        if (!line.value(v, "a value", message)) return OptionWord::refused;
+        if (!parseNumber(v, minDpi, maxDpi, dpi)) {
+            message = "--dpi takes a number from " + std::to_string(minDpi) + " to " + std::to_string(maxDpi) +
+                      ", not \"" + std::string(v) + "\"";
+            return OptionWord::refused;
+        }
+        options.dpi = dpi;
+    } else if (word == "--smooth" && !line.hasAttachedValue()) {
+        options.smooth = true;
+    } else if (word == "--pages") {
+        if (!line.value(v, "a value", message)) return OptionWord::refused;
+        if (!parsePages(v, options.pages)) {
+            message = "--pages takes a page or a range of pages counted from 1 (7, 3-7 or 3-), not \"" +
+                      std::string(v) + "\"";
+            return OptionWord::refused;
+        }
+    } else if (word == "--paper") {
+        if (!line.value(v, "a value", message)) return OptionWord::refused;
+        if (!parsePaper(v, options.paper)) {
+            message = "--paper takes letter or a4, not \"" + std::string(v) + "\"";
+            return OptionWord::refused;
+        }
+    } else {
+        return OptionWord::unknown;
+    }
+    return OptionWord::taken;
+}
 
-bool parseViewOptions(int argc, const char* const* argv, ViewOptions& options, std::string& message) {
-    options = ViewOptions{};
-    bool outputGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view word = argv[i];
-        // "--dpi=300" as well as "--dpi 300".
-        std::string_view attached;
-        bool hasAttached = false;
-        if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
-            attached = word.substr(word.find('=') + 1);
-            word = word.substr(0, word.find('='));
-            hasAttached = true;
-        }
-        const auto value = [&](std::string_view& out) {
-            if (hasAttached) {
-                out = attached;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                message = std::string(word) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (word == "-h" || word == "--help") {
-            options.help = true;
-            return true;
-        } else if (word == "--version") {
-            options.version = true;
-            return true;
-        } else if (word == "-o") {
-            if (!value(v)) return false;
-            options.outputPath = v;
-            outputGiven = true;
-        } else if (word == "--dpi") {
-            std::uint32_t dpi = 0;
-            if (!value(v)) return false;
-            if (!parseNumber(v, minDpi, maxDpi, dpi)) {
-                message = "--dpi takes a number from " + std::to_string(minDpi) + " to " + std::to_string(maxDpi) +
-                          ", not \"" + std::string(v) + "\"";
-                return false;
-            }
-            options.dpi = dpi;
-        } else if (word == "--smooth" && !hasAttached) {
-            options.smooth = true;
-        } else if (word == "--pages") {
-            if (!value(v)) return false;
-            if (!parsePages(v, options.pages)) {
-                message = "--pages takes a page or a range of pages counted from 1 (7, 3-7 or 3-), not \"" +
-                          std::string(v) + "\"";
-                return false;
-            }
-        } else if (word == "--paper") {
-            if (!value(v)) return false;
-            if (!parsePaper(v, options.paper)) {
-                message = "--paper takes letter or a4, not \"" + std::string(v) + "\"";
-                return false;
-            }
-        } else if (word.size() > 1 && word[0] == '-') {
-            message = "unknown option " + std::string(argv[i]);
-            return false;
-        } else if (!options.jobPath.empty()) {
-            message = "only one job can be drawn";
-            return false;
-        } else {
-            options.jobPath = word;
-        }
-    }
-    if (options.jobPath.empty()) {
-        message = "no job given";
-        return false;
-    }
-    if (!outputGiven || options.outputPath.empty()) {
+// The output every run needs (an empty name counts as none), and its kind from its name.
+bool checkViewOptions(void* viewOptions, std::string& message) {
+    ViewOptions& options = *static_cast<ViewOptions*>(viewOptions);
+    if (!options.outputGiven || options.outputPath.empty()) {
         message = "no output given (-o charts.pdf or -o page-%03d.png)";
         return false;
     }
@@ -158,5 +116,9 @@ bool parseViewOptions(int argc, const char* const* argv, ViewOptions& options, s
     }
     return true;
 }
+
+}  // namespace
+
+const JobTool viewTool = {"tovanview", viewUsage, "drawn", true, readViewOption, checkViewOptions};
 
 }  // namespace tovan

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "jobtool/jobtool.h"
 #include "tovanview/outputname.h"
 
 namespace tovan {
@@ -34,21 +35,18 @@ inline constexpr unsigned minDpi = 10;
 inline constexpr unsigned maxDpi = 600;
 
 struct ViewOptions {
-    std::string jobPath;  // "-" for standard input
+    JobCommand command;   // the job, help, version
     std::string outputPath;
+    bool outputGiven = false;
     OutputKind output = OutputKind::pdf;
     OutputName pngName;   // with OutputKind::png
     unsigned dpi = defaultDpi;
     bool smooth = false;
     PageRange pages;
     Paper paper = papers[0];
-    bool help = false;
-    bool version = false;
 };
 
-extern const char* const viewUsage;
-
-// False with a message for a command line that cannot be run.
-bool parseViewOptions(int argc, const char* const* argv, ViewOptions& options, std::string& message);
+// The tool, with the reader of its options into ViewOptions.
+extern const JobTool viewTool;
 
 }  // namespace tovan

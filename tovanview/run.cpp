@@ -16,8 +16,9 @@ namespace tovan {
 namespace {
 
 CairoOutput outputOf(const ViewOptions& options) {
+    const std::string& jobPath = options.command.jobPath;
     return CairoOutput{options.output, options.outputPath, options.pngName, options.dpi,
-                       options.jobPath == "-" ? std::string() : options.jobPath, options.smooth};
+                       jobPath == "-" ? std::string() : jobPath, options.smooth};
 }
 
 // What was written: "charts.pdf" or "page-003.png to page-007.png".
@@ -42,13 +43,7 @@ int render(const ViewOptions& options, JobBytes& job, std::FILE* out, std::FILE*
     Renderer renderer(*device, fonts, RenderSettings{options.paper, options.pages},
                       [err](const std::string& note) { std::fprintf(err, "tovanview: %s\n", note.c_str()); });
 
-    // The file comes in block by block, each read just before the reader needs it.
-    std::string readFailure;
-    const auto more = [&] {
-        if (!job.readMore(readFailure)) std::fprintf(err, "tovanview: %s\n", readFailure.c_str());
-        return job.filled();
-    };
-    const JobError readFault = readJob(job.bytes(), job.filled(), more, renderer);
+    const JobError readFault = readJobFile(viewTool, job, renderer, err);
     const JobError fault = renderer.finish(readFault);
 
     int status = 0;
@@ -77,25 +72,8 @@ int render(const ViewOptions& options, JobBytes& job, std::FILE* out, std::FILE*
 
 int runView(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     ViewOptions options;
-    std::string message;
-    if (!parseViewOptions(argc, argv, options, message)) {
-        std::fprintf(err, "tovanview: %s\n%s", message.c_str(), viewUsage);
-        return 1;
-    }
-    if (options.help) {
-        std::fputs(viewUsage, out);
-        return 0;
-    }
-    if (options.version) {
-        std::fprintf(out, "tovanview V%s\n", TOVAN_VERSION);
-        return 0;
-    }
-
     JobBytes job;
-    if (!job.open(options.jobPath, message)) {
-        std::fprintf(err, "tovanview: %s\n", message.c_str());
-        return 1;
-    }
+    if (const auto status = startJobRun(viewTool, argc, argv, &options, options.command, job, out, err)) return *status;
     const int status = render(options, job, out, err);
     // Every font has been let go; fontconfig's own memory goes with it.
     FcFini();

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <span>
 
+#include "sfnt/bytes.h"
 #include "streamwriter/operators.h"
 #include "streamwriter/tokens.h"
 #include "truetype/cmap.h"
 #include "truetype/composite.h"
-#include "truetype/reader.h"
 #include "truetype/registry.h"
 #include "truetype/vertical.h"
 
@@ -104,7 +104,7 @@ bool writeRecordHeader(Stream* stream, const FontRecord& record, std::uint16_t c
 
 // Sends each component of a composite outline that was not sent before, in record order.
 bool sendComponents(Stream* stream, FontRecord& record, std::span<const std::uint8_t> outline, std::uint16_t depth) {
-    const ByteReader reader(outline);
+    const ByteView reader(outline);
     const auto contourCount = reader.s16(0);
     if (!contourCount || *contourCount >= 0) return true;
     for (std::size_t at = firstComponentAt;; ) {

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "truetype/reader.h"
+#include "sfnt/bytes.h"
 #include "truetype/registry.h"
 
 namespace tovan {
@@ -90,7 +90,7 @@ bool loadCmap(SeekCallback seekCallback, ReadCallback readCallback, void* fileHa
 }
 
 bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount) {
-    const ByteReader reader(copy);
+    const ByteView reader(copy);
     const auto segCountX2 = reader.u16(0);
     if (!segCountX2 || *segCountX2 % 2 != 0) return fail(EInvalidFont);
     const SegmentLayout layout{*segCountX2 / 2u};
@@ -107,10 +107,10 @@ bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount) 
     return true;
 }
 
-std::size_t segmentCount(std::span<const std::uint8_t> subtable) { return ByteReader(subtable).u16(0).value_or(0) / 2u; }
+std::size_t segmentCount(std::span<const std::uint8_t> subtable) { return ByteView(subtable).u16(0).value_or(0) / 2u; }
 
 std::optional<CmapSegment> readSegment(std::span<const std::uint8_t> subtable, std::size_t index) {
-    const ByteReader reader(subtable);
+    const ByteView reader(subtable);
     const SegmentLayout layout{segmentCount(subtable)};
     const auto endCode = reader.u16(layout.endCode(index));
     const auto startCode = reader.u16(layout.startCode(index));
@@ -128,7 +128,7 @@ std::uint16_t segmentGlyph(std::span<const std::uint8_t> subtable, const CmapSeg
     } else {
         // An entry outside the copy gives no glyph.
         const std::size_t at = segment.idRangeOffsetAt + segment.idRangeOffset + 2u * (code - segment.startCode);
-        glyph = ByteReader(subtable).u16(at).value_or(0);
+        glyph = ByteView(subtable).u16(at).value_or(0);
         if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + segment.idDelta);
     }
     return glyph <= lastGlyph ? glyph : 0;

@@ -12,7 +12,7 @@
 #include <span>
 #include <utility>
 
-#include "truetype/reader.h"
+#include "sfnt/bytes.h"
 #include "truetype/registry.h"
 
 namespace tovan {
@@ -112,7 +112,7 @@ private:
             frame->size = size;
         }
         frame->lastUse = ++uses_;
-        return ByteReader({frame->bytes.data(), frame->size}).read<T>(static_cast<std::size_t>(at - frame->start));
+        return ByteView({frame->bytes.data(), frame->size}).read<T>(static_cast<std::size_t>(at - frame->start));
     }
 
     SeekCallback seek_;

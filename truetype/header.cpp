@@ -7,12 +7,12 @@
 #include <array>
 #include <string_view>
 
+#include "sfnt/directory.h"
 #include "streamwriter/operators.h"
 #include "streamwriter/tokens.h"
 #include "truetype/characters.h"
 #include "truetype/cmap.h"
 #include "truetype/horizontal.h"
-#include "truetype/reader.h"
 #include "truetype/registry.h"
 
 namespace tovan {
@@ -43,19 +43,17 @@ private:
 // The tables of the reduced font, in directory order. gdir is an empty entry with no body;
 // the optional tables appear only when the font has them.
 struct GtTable {
-    std::string_view tag;
+    std::uint32_t tag;
     TableLocation FontTables::*location;  // null for gdir
     bool optional;
 };
 
 constexpr GtTable gtTables[] = {
-    {"cvt ", &FontTables::cvt, true},   {"fpgm", &FontTables::fpgm, true}, {"gdir", nullptr, false},
-    {"head", &FontTables::head, false}, {"maxp", &FontTables::maxp, false}, {"prep", &FontTables::prep, true},
+    {tableTag("cvt "), &FontTables::cvt, true},   {tableTag("fpgm"), &FontTables::fpgm, true},
+    {tableTag("gdir"), nullptr, false},           {tableTag("head"), &FontTables::head, false},
+    {tableTag("maxp"), &FontTables::maxp, false}, {tableTag("prep"), &FontTables::prep, true},
 };
 constexpr std::size_t gtTableCount = std::size(gtTables);
-
-constexpr std::uint32_t offsetTableBytes = 12;
-constexpr std::uint32_t directoryEntryBytes = 16;
 
 constexpr std::uint64_t padded(std::uint64_t length) { return (length + 3) & ~std::uint64_t{3}; }
 
@@ -81,7 +79,7 @@ bool layOutGt(const FontTables& tables, GtLayout& layout) {
         if (table.optional && source.length == 0) continue;
         layout.entries[layout.count++] = GtEntry{&table, source, 0, 0};
     }
-    std::uint64_t next = offsetTableBytes + std::uint64_t{directoryEntryBytes} * layout.count;
+    std::uint64_t next = offsetTableBytes + std::uint64_t{tableRecordBytes} * layout.count;
     for (GtEntry& entry : std::span(layout.entries.data(), layout.count)) {
         if (!entry.table->location) continue;
         // Every value here is at most the final length, which is checked below.
@@ -123,23 +121,18 @@ void writeDescriptor(Stream* stream, const CmapInfo& cmap) {
 void writeGtFrame(Stream* stream, const GtLayout& layout) {
     Piece<6>().tag("GT").u32(layout.length).write(stream);
 
-    std::uint16_t power = 1, entrySelector = 0;
-    while (2u * power <= layout.count) {
-        power = static_cast<std::uint16_t>(power * 2);
-        ++entrySelector;
-    }
-    const auto searchRange = static_cast<std::uint16_t>(directoryEntryBytes * power);
+    const SearchFields search = searchFieldsFor(layout.count, tableRecordBytes);
     Piece<offsetTableBytes>()
-        .u32(0x00010000)
+        .u32(trueTypeSfntVersion)
         .u16(layout.count)
-        .u16(searchRange)
-        .u16(entrySelector)
-        .u16(static_cast<std::uint16_t>(directoryEntryBytes * layout.count - searchRange))
+        .u16(static_cast<std::uint16_t>(search.searchRange))
+        .u16(static_cast<std::uint16_t>(search.entrySelector))
+        .u16(static_cast<std::uint16_t>(search.rangeShift))
         .write(stream);
 
-    Piece<directoryEntryBytes * gtTableCount> directory;
+    Piece<tableRecordBytes * gtTableCount> directory;
     for (const GtEntry& entry : std::span(layout.entries.data(), layout.count)) {
-        directory.tag(entry.table->tag).u32(0).u32(entry.offset).u32(entry.paddedLength);
+        directory.u32(entry.table->tag).u32(0).u32(entry.offset).u32(entry.paddedLength);
     }
     directory.write(stream);
 }

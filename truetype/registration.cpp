@@ -7,23 +7,16 @@
 #include <array>
 #include <span>
 
+#include "sfnt/directory.h"
 #include "truetype/cmap.h"
 #include "truetype/collection.h"
 #include "truetype/gsub.h"
-#include "truetype/reader.h"
 #include "truetype/registry.h"
 #include "truetype/vertical.h"
 
 namespace tovan {
 
 namespace {
-
-constexpr std::uint32_t sfntVersion = 0x00010000;
-
-constexpr std::uint32_t tagOf(const char (&name)[5]) {
-    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
-           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
-}
 
 struct KnownTable {
     std::uint32_t tag;
@@ -32,18 +25,15 @@ struct KnownTable {
 };
 
 constexpr KnownTable knownTables[] = {
-    {tagOf("cmap"), &FontTables::cmap, true},  {tagOf("glyf"), &FontTables::glyf, true},
-    {tagOf("head"), &FontTables::head, true},  {tagOf("hhea"), &FontTables::hhea, true},
-    {tagOf("hmtx"), &FontTables::hmtx, true},  {tagOf("loca"), &FontTables::loca, true},
-    {tagOf("maxp"), &FontTables::maxp, true},  {tagOf("OS/2"), &FontTables::os2, true},
-    {tagOf("cvt "), &FontTables::cvt, false},  {tagOf("fpgm"), &FontTables::fpgm, false},
-    {tagOf("prep"), &FontTables::prep, false}, {tagOf("mort"), &FontTables::mort, false},
-    {tagOf("vhea"), &FontTables::vhea, false}, {tagOf("vmtx"), &FontTables::vmtx, false},
-    {tagOf("GSUB"), &FontTables::gsub, false},
+    {tableTag("cmap"), &FontTables::cmap, true},  {tableTag("glyf"), &FontTables::glyf, true},
+    {tableTag("head"), &FontTables::head, true},  {tableTag("hhea"), &FontTables::hhea, true},
+    {tableTag("hmtx"), &FontTables::hmtx, true},  {tableTag("loca"), &FontTables::loca, true},
+    {tableTag("maxp"), &FontTables::maxp, true},  {tableTag("OS/2"), &FontTables::os2, true},
+    {tableTag("cvt "), &FontTables::cvt, false},  {tableTag("fpgm"), &FontTables::fpgm, false},
+    {tableTag("prep"), &FontTables::prep, false}, {tableTag("mort"), &FontTables::mort, false},
+    {tableTag("vhea"), &FontTables::vhea, false}, {tableTag("vmtx"), &FontTables::vmtx, false},
+    {tableTag("GSUB"), &FontTables::gsub, false},
 };
-
-constexpr std::uint16_t offsetTableBytes = 12;
-constexpr std::uint16_t directoryEntryBytes = 16;
 
 bool present(const TableLocation& table) { return table.offset != 0 && table.length != 0; }
 
@@ -166,15 +156,14 @@ bool readTableDirectory(SeekCallback seekCallback, ReadCallback readCallback, vo
     if (!seekFont(seekCallback, readCallback, fileHandle, *countsAt)) return false;
     std::array<std::uint8_t, offsetTableBytes - 4> counts{};  // numTables and the unused search fields
     if (!readFont(seekCallback, readCallback, fileHandle, counts.size(), counts.data())) return false;
-    const std::uint16_t numTables = *ByteReader(counts).u16(0);
+    const std::uint16_t numTables = *ByteView(counts).u16(0);
 
     for (std::uint16_t i = 0; i < numTables; ++i) {
-        std::array<std::uint8_t, directoryEntryBytes> entry{};  // tag, checkSum (unused), offset, length
+        std::array<std::uint8_t, tableRecordBytes> entry{};
         if (!readFont(seekCallback, readCallback, fileHandle, entry.size(), entry.data())) return false;
-        const ByteReader fields(entry);
-        const std::uint32_t tag = *fields.u32(0);
-        const auto known = std::ranges::find(knownTables, tag, &KnownTable::tag);
-        if (known != std::end(knownTables)) tables.*known->location = TableLocation{*fields.u32(8), *fields.u32(12)};
+        const TableRecord record = *readTableRecord(ByteView(entry), 0);  // its checksum is not used
+        const auto known = std::ranges::find(knownTables, record.tag, &KnownTable::tag);
+        if (known != std::end(knownTables)) tables.*known->location = TableLocation{record.offset, record.length};
     }
 
     for (const KnownTable& known : knownTables) {
@@ -227,7 +216,7 @@ bool tovanttlib_RegisterFontFace(SeekCallback seekCallback, ReadCallback readCal
     if (!seekFont(seekCallback, readCallback, fileHandle, face.directoryOffset)) return false;
     std::uint32_t version = 0;
     if (!readUint32(seekCallback, readCallback, fileHandle, version)) return false;
-    if (version != sfntVersion) return fail(EInvalidFont);
+    if (version != trueTypeSfntVersion) return fail(EInvalidFont);
 
     // From here on the record holds a handle, which a failure does not give back.
     OwnedRecord record(createFontRecord());

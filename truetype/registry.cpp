@@ -6,7 +6,7 @@
 #include <array>
 #include <new>
 
-#include "truetype/reader.h"
+#include "sfnt/bytes.h"
 
 namespace tovan {
 
@@ -40,7 +40,7 @@ template <typename T>
 bool readBigEndian(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle, T& value) {
     std::array<std::uint8_t, sizeof(T)> bytes{};
     if (!readFont(seekCallback, readCallback, fileHandle, sizeof(T), bytes.data())) return false;
-    value = *ByteReader(bytes).read<T>(0);
+    value = *ByteView(bytes).read<T>(0);
     return true;
 }
 

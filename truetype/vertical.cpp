@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "truetype/reader.h"
+#include "sfnt/bytes.h"
 #include "truetype/registry.h"
 
 namespace tovan {
@@ -64,7 +64,7 @@ public:
     std::uint16_t count() const { return static_cast<std::uint16_t>(reader_.size() / pairSize); }
 
 private:
-    ByteReader reader_;
+    ByteView reader_;
 };
 
 // Whether the pairs stand in ascending order of glyph (a glyph may repeat).
@@ -75,7 +75,7 @@ PairOrder orderOf(const PairReader& pairs) {
     return PairOrder::byGlyph;
 }
 
-bool matchesTemplate(const ByteReader& header) {
+bool matchesTemplate(const ByteView& header) {
     for (const FixedField& field : mortTemplate) {
         const std::optional<std::uint32_t> value =
             field.width == 4 ? header.u32(field.offset) : std::optional<std::uint32_t>(header.u16(field.offset));
@@ -92,7 +92,7 @@ bool loadVerticalSubstitution(SeekCallback seekCallback, ReadCallback readCallba
     if (length <= templateBytes) return fail(EInvalidFont);
     std::array<std::uint8_t, templateBytes> frame{};
     if (!readFont(seekCallback, readCallback, fileHandle, templateBytes, frame.data())) return false;
-    const ByteReader header(frame);
+    const ByteView header(frame);
     if (!matchesTemplate(header)) return fail(EInvalidFont);
 
     const std::uint16_t pairCount = *header.u16(pairCountAt);

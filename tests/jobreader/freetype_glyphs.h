@@ -13,6 +13,7 @@
 
 #include "fontjob.h"
 #include "jobreader/jobreader.h"
+#include "otfconvert/freetypeface.h"
 
 namespace tovan::testing {
 
@@ -29,37 +30,16 @@ struct FreeTypeGlyph {
     }
 };
 
-class FreeTypeFace {
-public:
-    explicit FreeTypeFace(const Bytes& bytes, FT_Long faceIndex = 0) : bytes_(bytes) {
-        if (FT_Init_FreeType(&library_) == 0) {
-            FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), faceIndex, &face_);
-        }
-    }
-    ~FreeTypeFace() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        if (library_ != nullptr) FT_Done_FreeType(library_);
-    }
-    FreeTypeFace(const FreeTypeFace&) = delete;
-    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
-
-    FT_Face get() const { return face_; }
-
-    bool load(FT_UInt glyph, FreeTypeGlyph& out) const {
-        if (face_ == nullptr || FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) != 0) return false;
-        const FT_Outline& o = face_->glyph->outline;
-        out.points.assign(o.points, o.points + o.n_points);
-        out.tags.assign(o.tags, o.tags + o.n_points);
-        out.contours.assign(o.contours, o.contours + o.n_contours);
-        out.advance = face_->glyph->advance.x;
-        return true;
-    }
-
-private:
-    Bytes bytes_;
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
+// Glyph `glyph` of the face as FreeType loads it unscaled and unhinted.
+inline bool loadGlyph(FT_Face face, FT_UInt glyph, FreeTypeGlyph& out) {
+    if (face == nullptr || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return false;
+    const FT_Outline& o = face->glyph->outline;
+    out.points.assign(o.points, o.points + o.n_points);
+    out.tags.assign(o.tags, o.tags + o.n_points);
+    out.contours.assign(o.contours, o.contours + o.n_contours);
+    out.advance = face->glyph->advance.x;
+    return true;
+}
 
 // Every code a font was downloaded under maps, in the source and in the rebuilt font, to
 // the glyph it was sent with, and that glyph's outline and advance equal the source font's (face
@@ -76,8 +56,8 @@ inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const Do
         EXPECT_EQ(FT_Get_Char_Index(original.get(), c.code), c.record.glyphIndex) << "code " << c.code;
         EXPECT_EQ(FT_Get_Char_Index(copy.get(), c.code), c.record.glyphIndex) << "code " << c.code;
         FreeTypeGlyph a, b;
-        ASSERT_TRUE(original.load(c.record.glyphIndex, a)) << "glyph " << c.record.glyphIndex;
-        ASSERT_TRUE(copy.load(c.record.glyphIndex, b)) << "glyph " << c.record.glyphIndex;
+        ASSERT_TRUE(loadGlyph(original.get(), c.record.glyphIndex, a)) << "glyph " << c.record.glyphIndex;
+        ASSERT_TRUE(loadGlyph(copy.get(), c.record.glyphIndex, b)) << "glyph " << c.record.glyphIndex;
         EXPECT_TRUE(a == b) << "code " << c.code << ", glyph " << c.record.glyphIndex;
         ++compared;
     }

@@ -25,8 +25,8 @@ void expectConvertedLikeSource(const char* path, long faceIndex, std::uint32_t i
     ConversionFailure failure;
     ASSERT_TRUE(convertFontFile(path, static_cast<std::uint32_t>(faceIndex), font, failure))
         << conversionErrorText(failure.error) << " (glyph " << failure.glyph << ")";
-    FaceOf source(path, faceIndex);
-    FaceOf converted(font.bytes);
+    FreeTypeFace source(path, faceIndex);
+    FreeTypeFace converted(font.bytes.view().bytes());
     ASSERT_NE(source.get(), nullptr);
     ASSERT_NE(converted.get(), nullptr) << "FreeType does not open the converted font";
     FT_Face s = source.get();

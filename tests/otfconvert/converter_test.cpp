@@ -153,7 +153,7 @@ TEST(ConvertedFile, KeepsDropsAndRebuildsTheRightTablesWithTheirChecksums) {
     EXPECT_EQ(peek16(tables["vmtx"].bytes.data(), 4u * 4), 600);
 
     // FreeType reads it, and the TrueType library registers and downloads it.
-    FaceOf face(font.bytes);
+    FreeTypeFace face(font.bytes.view().bytes());
     ASSERT_NE(face.get(), nullptr);
     EXPECT_EQ(face.get()->num_glyphs, 5);
     // The straight cubic became a line: its three points are all on the curve.
@@ -180,7 +180,7 @@ TEST(ConvertedFile, AGlyfTableBeyondShortOffsetsGetsLongOnes) {
     EXPECT_GT(tables["glyf"].bytes.size(), 0x1FFFEu);
     EXPECT_EQ(peek16(tables["head"].bytes.data(), 50), 1);
     EXPECT_EQ(tables["loca"].bytes.size(), 4u * 7);
-    FaceOf face(font.bytes);
+    FreeTypeFace face(font.bytes.view().bytes());
     ASSERT_NE(face.get(), nullptr);
     ASSERT_EQ(FT_Load_Glyph(face.get(), 4, FT_LOAD_NO_SCALE), 0);
     EXPECT_GT(face.get()->glyph->outline.n_points, 7000);

@@ -1,6 +1,6 @@
-// FreeType as the reference for converted fonts: a face opened from a file or from bytes,
-// and glyph images drawn at 64 pixels per em, unhinted and anti-aliased, compared pixel by
-// pixel.
+// FreeType as the reference for converted fonts: a face opened from a file or from bytes
+// (otfconvert/freetypeface.h), and glyph images drawn at 64 pixels per em, unhinted and
+// anti-aliased, compared pixel by pixel.
 //
 // The measure: a pixel is inked when FreeType covers at least half of it. Two images
 // agree within a one-pixel band along the edges when every pixel inked in one of them
@@ -19,32 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "otfconvert/freetypeface.h"
+
 namespace tovan::testing {
-
-class FaceOf {
-public:
-    FaceOf(const std::string& path, long faceIndex) {
-        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path.c_str(), faceIndex, &face_);
-    }
-    // A font in memory, which must outlive the face: a vector or the converter's buffer.
-    template <typename Bytes>
-    explicit FaceOf(const Bytes& bytes) {
-        if (FT_Init_FreeType(&library_) == 0) {
-            FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face_);
-        }
-    }
-    ~FaceOf() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        if (library_ != nullptr) FT_Done_FreeType(library_);
-    }
-    FaceOf(const FaceOf&) = delete;
-    FaceOf& operator=(const FaceOf&) = delete;
-    FT_Face get() const { return face_; }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // A glyph's image in pixel coordinates: x to the right from the origin, y up.
 struct GlyphImage {

@@ -58,8 +58,8 @@ TEST(PostScriptRun, TheToolConvertsTheFontAndTheRebuiltFontDrawsLikeTheSource) {
         const Bytes rebuilt = fileBytes(fonts + "/" + r.fontName + ".ttf");
         ASSERT_FALSE(rebuilt.empty()) << r.fontName;
 
-        FaceOf source(r.path, r.face);
-        FaceOf copy(rebuilt);
+        FreeTypeFace source(r.path, r.face);
+        FreeTypeFace copy(rebuilt);
         ASSERT_NE(copy.get(), nullptr) << r.fontName << ": FreeType does not open the rebuilt font";
         std::size_t compared = 0;
         for (unsigned code = r.firstCode; code <= r.lastCode; ++code) {

@@ -10,7 +10,7 @@
 
 #include "chartpages.h"
 #include "fontjob.h"
-#include "freetypeface.h"
+#include "support/freetype.h"
 
 namespace tovan {
 namespace {
@@ -69,12 +69,12 @@ struct FreeTypeCoverage {
 
 FreeTypeCoverage freeTypeCoverageOf(const char* path) {
     const FreeTypeFace face(path);
-    EXPECT_TRUE(face.loaded());
+    EXPECT_TRUE(face && selectCharmap(face.get(), 3, 1));
     FreeTypeCoverage coverage;
     for (unsigned block = 0; block < 256; ++block) {
         bool mapped = false;
         for (unsigned code = block * 256; code < block * 256 + 256; ++code) {
-            if (face.glyphOf(code) != 0) mapped = true;
+            if (glyphOf(face.get(), code) != 0) mapped = true;
             else coverage.unmappedCodes.insert(code);
         }
         if (mapped) coverage.mappedBlocks.push_back(block);

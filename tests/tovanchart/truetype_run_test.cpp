@@ -7,7 +7,7 @@
 #include <set>
 
 #include "fontjob.h"
-#include "freetypeface.h"
+#include "support/freetype.h"
 
 namespace tovan {
 namespace {
@@ -182,7 +182,7 @@ TEST(TrueTypeRun, DejaVuSansIsDownloadedBetweenTheSessionBeginAndTheChartsThatUs
     // Then the characters of every block: each code FreeType maps, with its glyph's record,
     // and each component not sent before under 0xFFFF.
     const FreeTypeFace face(dejaVuSans);
-    ASSERT_TRUE(face.loaded());
+    ASSERT_TRUE(face && selectCharmap(face.get(), 3, 1));
     std::set<std::uint16_t> glyphsSent{0};
     std::vector<std::uint16_t> codes;
     std::set<std::uint16_t> components;
@@ -195,7 +195,7 @@ TEST(TrueTypeRun, DejaVuSansIsDownloadedBetweenTheSessionBeginAndTheChartsThatUs
             EXPECT_TRUE(components.count(glyph)) << "glyph " << glyph << " is no component of a glyph before it";
             EXPECT_TRUE(glyphsSent.insert(glyph).second) << "component glyph " << glyph << " sent twice";
         } else {
-            EXPECT_EQ(glyph, face.glyphOf(code)) << "code " << code;
+            EXPECT_EQ(glyph, glyphOf(face.get(), code)) << "code " << code;
             codes.push_back(code);
             glyphsSent.insert(glyph);
         }
@@ -204,7 +204,7 @@ TEST(TrueTypeRun, DejaVuSansIsDownloadedBetweenTheSessionBeginAndTheChartsThatUs
     for (const std::uint16_t component : components) EXPECT_TRUE(glyphsSent.count(component)) << component;
     std::vector<std::uint16_t> mappedCodes;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
-        if (face.glyphOf(code) != 0) mappedCodes.push_back(static_cast<std::uint16_t>(code));
+        if (glyphOf(face.get(), code) != 0) mappedCodes.push_back(static_cast<std::uint16_t>(code));
     EXPECT_EQ(codes, mappedCodes);
     EXPECT_GT(components.size(), 0u) << "DejaVu Sans has composite glyphs";
 

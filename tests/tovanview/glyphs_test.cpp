@@ -12,6 +12,7 @@
 #include <string>
 
 #include "jobreader/jobreader.h"
+#include "otfconvert/freetypeface.h"
 #include "pixels.h"
 #include "viewruns.h"
 
@@ -23,26 +24,18 @@ constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn
 
 class Reference {
 public:
-    explicit Reference(const char* path) {
-        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, 0, &face_);
-    }
-    ~Reference() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        if (library_ != nullptr) FT_Done_FreeType(library_);
-    }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
+    explicit Reference(const char* path) : face_(path) {}
 
-    FT_Face face() const { return face_; }
+    FT_Face face() const { return face_.get(); }
 
     // The ink box of the glyph drawn unhinted with its em `em` pixels and its origin at
     // (x, y) on the page; nothing for a glyph without ink.
     std::optional<PixelBox> inkBox(FT_UInt glyph, double em, double x, double y) const {
-        FT_Set_Char_Size(face_, 0, std::lround(em * 64), 72, 72);
+        FT_Set_Char_Size(face(), 0, std::lround(em * 64), 72, 72);
         const double ix = std::floor(x), iy = std::floor(y);
         FT_Vector delta{std::lround((x - ix) * 64), -std::lround((y - iy) * 64)};
-        FT_Set_Transform(face_, nullptr, &delta);
-        if (FT_Load_Glyph(face_, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
+        FT_Set_Transform(face(), nullptr, &delta);
+        if (FT_Load_Glyph(face(), glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
         const FT_GlyphSlot slot = face_->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         std::optional<PixelBox> found;
@@ -60,8 +53,7 @@ public:
     }
 
 private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    FreeTypeFace face_;
 };
 
 // The vertical forms of the job's font, and whether the job downloaded each: the forms of

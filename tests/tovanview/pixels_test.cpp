@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "otfconvert/freetypeface.h"
 #include "pixels.h"
 #include "viewruns.h"
 
@@ -98,25 +99,16 @@ TEST(FourUp, EachChartLandsInTheQuarterItsBlockNumberGivesIt) {
 // FreeType's view of the source font: whether the glyph a code prints has an outline.
 class SourceFont {
 public:
-    explicit SourceFont(const char* path) {
-        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, 0, &face_);
-    }
-    ~SourceFont() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        if (library_ != nullptr) FT_Done_FreeType(library_);
-    }
-    SourceFont(const SourceFont&) = delete;
-    SourceFont& operator=(const SourceFont&) = delete;
+    explicit SourceFont(const char* path) : face_(path) {}
 
-    FT_Face face() const { return face_; }
+    FT_Face face() const { return face_.get(); }
     bool hasOutline(FT_ULong code) const {
-        const FT_UInt glyph = FT_Get_Char_Index(face_, code);  // 0 for a code the font does not map
-        return FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) == 0 && face_->glyph->outline.n_contours > 0;
+        const FT_UInt glyph = FT_Get_Char_Index(face_.get(), code);  // 0 for a code the font does not map
+        return FT_Load_Glyph(face_.get(), glyph, FT_LOAD_NO_SCALE) == 0 && face_->glyph->outline.n_contours > 0;
     }
 
 private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    FreeTypeFace face_;
 };
 
 TEST(DownloadedChart, ACellHasInkExactlyWhenTheGlyphItPrintsHasAnOutline) {

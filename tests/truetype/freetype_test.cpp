@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "support/freetype.h"
 #include "truetype/cmap.h"
 #include "truetype/horizontal.h"
 #include "downloads.h"
@@ -39,41 +40,6 @@ Bytes readFile(const char* path) {
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class FreeTypeFace {
-public:
-    explicit FreeTypeFace(const char* path, FT_Long faceIndex = 0) {
-        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, faceIndex, &face_);
-    }
-    ~FreeTypeFace() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FT_Face get() const { return face_; }
-
-    // A table's bytes as FreeType loads them; empty when the font has none.
-    Bytes table(FT_ULong tag) const {
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0) return {};
-        Bytes bytes(length);
-        FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length);
-        return bytes;
-    }
-
-    bool selectCharmap(FT_UShort platform, FT_UShort encoding) {
-        for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
-            FT_CharMap charmap = face_->charmaps[i];
-            if (charmap->platform_id == platform && charmap->encoding_id == encoding) {
-                return FT_Set_Charmap(face_, charmap) == 0;
-            }
-        }
-        return false;
-    }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
-
 using RealFont = LibraryTest;
 
 // DejaVu Sans lists a (3, 1) format 4 subtable before a (3, 10) format 12 one; the first
@@ -83,7 +49,7 @@ TEST_F(RealFont, DejaVuSansMapsEveryCodeAsFreeTypeDoes) {
     ASSERT_FALSE(font.bytes.empty()) << dejaVuSans;
     FreeTypeFace face(dejaVuSans);
     ASSERT_NE(face.get(), nullptr);
-    ASSERT_TRUE(face.selectCharmap(3, 1));
+    ASSERT_TRUE(selectCharmap(face.get(), 3, 1));
 
     FontInfo info{};
     ASSERT_TRUE(font.registerFont(info)) << "error " << tovanttlib_GetLastError();
@@ -135,8 +101,8 @@ void checkDownloadAgainstFreeType(const Bytes& bytes, const char* path, std::uin
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
     const auto* vhea = static_cast<const TT_VertHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_VHEA));
     ASSERT_EQ(vhea != nullptr, vertical) << path << " face " << faceIndex;
-    const Bytes glyf = face.table(TTAG_glyf), loca = face.table(TTAG_loca), hmtx = face.table(TTAG_hmtx),
-                vmtx = face.table(TTAG_vmtx);
+    const Bytes glyf = sfntTable(f, TTAG_glyf), loca = sfntTable(f, TTAG_loca), hmtx = sfntTable(f, TTAG_hmtx),
+                vmtx = sfntTable(f, TTAG_vmtx);
     const auto outlineOf = [&](std::uint16_t g) {
         const std::size_t start = head->Index_To_Loc_Format == 0 ? 2u * peek16(loca.data(), 2u * g)
                                                                  : std::size_t{peek16(loca.data(), 4u * g)} << 16 | peek16(loca.data(), 4u * g + 2);
@@ -234,7 +200,7 @@ TEST_F(RealFont, VerticalFontHeaderCarriesItsPairs) {
     MemoryFont font(readFile(gbsn00lp));
     const std::uint8_t handle = registered(font);
     FreeTypeFace face(gbsn00lp);
-    const Bytes mort = face.table(FT_MAKE_TAG('m', 'o', 'r', 't'));
+    const Bytes mort = sfntTable(face.get(), FT_MAKE_TAG('m', 'o', 'r', 't'));
     ASSERT_GT(mort.size(), 76u);
     const std::size_t pairBytes = 4u * peek16(mort.data(), 68);
     CapturedStream s;
@@ -292,7 +258,7 @@ void checkWidthsAgainstFreeType(const char* path) {
     FreeTypeFace face(path);
     ASSERT_NE(face.get(), nullptr) << path;
     FT_Face f = face.get();
-    ASSERT_TRUE(face.selectCharmap(3, 1)) << path;
+    ASSERT_TRUE(selectCharmap(face.get(), 3, 1)) << path;
     const bool vertical = FT_HAS_VERTICAL(f);
 
     FontInfo info{};
