@@ -24,7 +24,7 @@ void expectConvertedLikeSource(const char* path, long faceIndex, std::uint32_t i
     ConversionFailure failure;
     ASSERT_TRUE(convertFontFile(path, static_cast<std::uint32_t>(faceIndex), font, failure))
         << conversionErrorText(failure.error) << " (glyph " << failure.glyph << ")";
-    expectConvertedLikeSource(path, faceIndex, font, imageStep);
+    expectFontLikeSource(path, faceIndex, font, imageStep);
 }
 
 TEST(ConvertedFont, CantarellRegularEveryGlyphDrawsLikeTheSource) {

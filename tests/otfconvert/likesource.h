@@ -13,7 +13,7 @@
 namespace tovan::testing {
 
 // The source face opened by FreeType and `font`, converted from it.
-inline void expectConvertedLikeSource(const char* path, long faceIndex, const ConvertedFont& font, std::uint32_t imageStep) {
+inline void expectFontLikeSource(const char* path, long faceIndex, const ConvertedFont& font, std::uint32_t imageStep) {
     FaceOf source(path, faceIndex);
     FaceOf converted(font.bytes);
     ASSERT_NE(source.get(), nullptr);

@@ -360,6 +360,19 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
     }
 }
 
+// On standard output the job goes out only once the download is behind it: a printer fed
+// through the pipe receives nothing of a run that failed, and every line is on standard error.
+TEST(TrueTypeRun, ADownloadFailureWithTheJobOnStandardOutputSendsNothing) {
+    ScratchDir dir;
+    const std::string fontPath = dir.file("font.ttf");
+    writeFile(fontPath, fontWithBOutsideGlyf());
+    const auto run = runTool({"-o", "-", "-f", "Soft", "-t", fontPath});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "fontHandle = 1\n" + fontPath +
+                           " mapping = 590\nclient: tovanttlib_DownloadCharacter failed\nclient: reportError: EInvalidFont\n");
+}
+
 TEST(TrueTypeRun, ACharacterFailureLeavesTheCharactersSentBeforeItComplete) {
     ScratchDir dir;
     const std::string fontPath = dir.file("font.ttf");
