@@ -50,8 +50,8 @@ TEST(FontFileKind, AWebFontsFlavorIsTheSfntVersionItWraps) {
 // A directory of the given version and tags (the records' other fields are 0).
 Bytes directoryOf(std::uint32_t version, const std::vector<const char*>& tags) {
     Bytes bytes;
-    const auto put = [&](std::uint32_t value, int width) {
-        for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    const auto put = [&](std::uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(i < 8 ? value >> (8 * i) : 0));
     };
     put(version, 4);
     put(static_cast<std::uint32_t>(tags.size()), 2);
