@@ -1,5 +1,5 @@
 // The conversion of a face with PostScript outlines (one face of Noto Sans CJK Regular,
-// 65,535 glyphs) timed beside its floor, FreeType alone loading every glyph's outline
+// 65,535 glyphs; the Type 1 font Nimbus Sans, 855 glyphs) timed beside its floor, FreeType alone loading every glyph's outline
 // unscaled, in the same iterations: the counter `ratio` is the conversion's time over
 // FreeType's, `cpu_ratio` the same for processor time, which other work on a shared
 // machine disturbs less. Beside them the whole -t run of that face, all 256 blocks. Each
@@ -25,6 +25,7 @@
 #include "bench/timing.h"
 #include "otfconvert/freetypeface.h"
 #include "otfconvert/otfconvert.h"
+#include "otfconvert/type1.h"
 #include "support/scratchdir.h"
 #include "tovanchart/run.h"
 
@@ -92,13 +93,30 @@ namespace {
 constexpr const char* notoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr long face = 0;
 
+// A font converted beside FreeType loading it: its file, its face, the conversion.
+struct Source {
+    const char* path;
+    long face;
+    const char* package;
+    bool (*convert)(const char* path, std::uint32_t face, tovan::ConvertedFont&, tovan::ConversionFailure&);
+};
+
+bool convertType1(const char* path, std::uint32_t, tovan::ConvertedFont& font, tovan::ConversionFailure& failure) {
+    return tovan::convertType1File(path, font, failure);
+}
+
+constexpr Source notoSource{notoSansCjk, face, "fonts-noto-cjk", tovan::convertFontFile};
+// A Type 1 font of 855 glyphs, with its AFM file beside it.
+constexpr Source nimbusSource{"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", 0, "fonts-urw-base35",
+                              convertType1};
+
 using tovan::bench::Clock;
 using tovan::bench::cpuSeconds;
 using tovan::bench::secondsSince;
 
 // The floor: every glyph's outline decoded by FreeType, unscaled and unhinted.
-bool loadEveryOutline(std::size_t& points) {
-    const tovan::FreeTypeFace source(notoSansCjk, face);
+bool loadEveryOutline(const Source& font, std::size_t& points) {
+    const tovan::FreeTypeFace source(font.path, font.face);
     bool ok = static_cast<bool>(source);
     for (FT_Long g = 0; ok && g < source->num_glyphs; ++g) {
         const auto glyph = static_cast<FT_UInt>(g);
@@ -108,9 +126,9 @@ bool loadEveryOutline(std::size_t& points) {
     return ok;
 }
 
-void BM_ConversionBesideFreeType(benchmark::State& state) {
-    if (!std::filesystem::exists(notoSansCjk)) {
-        state.SkipWithError("fonts-noto-cjk is not installed");
+void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) {
+    if (!std::filesystem::exists(source->path)) {
+        state.SkipWithError((std::string(source->package) + " is not installed").c_str());
         return;
     }
     double freeTypeSeconds = 0, conversionSeconds = 0, freeTypeCpu = 0, conversionCpu = 0;
@@ -120,7 +138,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state) {
         auto start = Clock::now();
         double cpu = cpuSeconds();
         std::size_t points = 0;
-        if (!loadEveryOutline(points)) {
+        if (!loadEveryOutline(*source, points)) {
             state.SkipWithError("FreeType cannot load the face");
             break;
         }
@@ -134,7 +152,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state) {
         cpu = cpuSeconds();
         tovan::ConvertedFont font;
         tovan::ConversionFailure failure;
-        if (!tovan::convertFontFile(notoSansCjk, face, font, failure)) {
+        if (!source->convert(source->path, static_cast<std::uint32_t>(source->face), font, failure)) {
             state.SkipWithError("the conversion failed");
             break;
         }
@@ -153,7 +171,10 @@ void BM_ConversionBesideFreeType(benchmark::State& state) {
     state.counters["peak_heap_MB"] = static_cast<double>(conversionPeak) / 1e6;
     state.counters["freetype_peak_heap_MB"] = static_cast<double>(freeTypePeak) / 1e6;
 }
-BENCHMARK(BM_ConversionBesideFreeType)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, NotoSansCJK, &notoSource)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, NimbusSansType1, &nimbusSource)
+    ->UseManualTime()->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 using tovan::bench::QuietStdout;
 

@@ -1,8 +1,11 @@
-// Feeds arbitrary bytes to the conversion of PostScript outlines (FreeType opening them
-// from memory, as the first face or, steered by the input's last byte, the second), then
+// Feeds arbitrary bytes to the conversions: the kind the font-file layer tells from the first
+// bytes chooses the unpacking of a web font (WOFF, WOFF2), the conversion of a Type 1 font,
+// or the conversion of PostScript outlines of an sfnt (FreeType opening them from memory, as
+// the first face or, steered by the input's last byte, the second), then
 // registers whatever converts with the TrueType library and downloads the whole font into
 // a memory stream. Any crash, out-of-bounds access, undefined behaviour or leaked block is
 // a fault: a hostile font must only ever be refused, by the conversion or the library.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,9 @@
 
 #include "fuzz/memoryfont.h"
 #include "otfconvert/otfconvert.h"
+#include "otfconvert/type1.h"
+#include "otfconvert/webfont.h"
+#include "sfnt/filekind.h"
 #include "streamwriter/stream.h"
 #include "truetype/registry.h"
 #include "truetype/tovanttlib.h"
@@ -20,11 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
     tovan::ConvertedFont font;
     tovan::ConversionFailure failure;
-    if (!tovan::convertFontBytes(std::span(data, size), face, font, failure)) {
+    const std::span bytes(data, size);
+    bool converted = false;
+    switch (tovan::fontFileKindOf(tovan::ByteView(bytes.first(std::min(size, tovan::fontFileKindBytes))))) {
+        case tovan::FontFileKind::woff:
+        case tovan::FontFileKind::woff2: converted = tovan::unpackWebFontBytes(bytes, face, font, failure); break;
+        case tovan::FontFileKind::type1: converted = tovan::convertType1Bytes(bytes, font, failure); break;
+        default: converted = tovan::convertFontBytes(bytes, face, font, failure); break;
+    }
+    if (!converted) {
         if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) std::abort();
         return 0;
     }
-    if (font.bytes.size() < 12 || font.glyphCount == 0) std::abort();
+    if (font.bytes.size() < 12 || (font.outlinesConverted && font.glyphCount == 0)) std::abort();
 
     tovan::libraryState.handleCounter = 0;
     tovan::tovanttlib_Initialize(allocate, release);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <new>
 
-#include "otfconvert/freetypeface.h"
+#include "otfconvert/conversionrun.h"
 #include "otfconvert/glyphtables.h"
 #include "otfconvert/sidebearings.h"
 #include "sfnt/writer.h"
@@ -110,7 +110,9 @@ ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, s
     return ConversionError::none;
 }
 
-ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
+}  // namespace
+
+ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
     if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
     const std::vector<std::uint32_t> kept = keptTables(face);
@@ -143,33 +145,15 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();
     font.glyphCount = glyphCount;
+    font.outlinesConverted = true;
     return ConversionError::none;
 }
 
+namespace {
+
 bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure) {
-    font = ConvertedFont{};
-    failure = {};
-    // FreeType keeps the named instance of a variable font in the index's upper half.
-    if (faceIndex > 0xFFFF) {
-        fail(failure, ConversionError::unreadableFont);
-        return false;
-    }
-    try {
-        const FreeTypeFace face(args, static_cast<FT_Long>(faceIndex));
-        if (face.library() == nullptr) {
-            fail(failure, ConversionError::outOfMemory);
-        } else if (!face) {
-            fail(failure, ConversionError::unreadableFont);
-        } else {
-            convertFace(face.get(), font, failure);
-        }
-    } catch (const std::bad_alloc&) {
-        fail(failure, ConversionError::outOfMemory);
-    } catch (const std::length_error&) {
-        fail(failure, ConversionError::outOfMemory);
-    }
-    if (failure.error != ConversionError::none) font = ConvertedFont{};
-    return failure.error == ConversionError::none;
+    return runConversion(args, faceIndex, font, failure,
+                         [&](FT_Face face) { return convertPostScriptFace(face, font, failure); });
 }
 
 }  // namespace
@@ -195,6 +179,9 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::glyphTooLarge: return "is too large for a download (over 65523 bytes as TrueType)";
         case ConversionError::fontTooLarge: return "is too large as a TrueType font (over 4 GB)";
         case ConversionError::outOfMemory: return "needs more memory than is free to convert";
+        case ConversionError::notType1: return "is not a Type 1 font FreeType can open";
+        case ConversionError::characterMapTooLarge: return "maps more codes than a format 4 character map can hold";
+        case ConversionError::noFace: return "holds no such face";
     }
     return "cannot be converted";
 }

@@ -20,6 +20,7 @@ inline constexpr double conversionTolerancePerEm = 1.0 / 1000;
 struct ConvertedFont {
     ByteBuffer bytes;  // the TrueType font
     std::uint32_t glyphCount = 0;
+    bool outlinesConverted = false;  // PostScript outlines made TrueType ones; not so for a web font merely unpacked
 };
 
 enum class ConversionError : std::uint8_t {
@@ -33,11 +34,15 @@ enum class ConversionError : std::uint8_t {
     glyphTooLarge,         // the glyph's record would not fit a download
     fontTooLarge,          // the font would exceed 32-bit offsets
     outOfMemory,
+    notType1,              // FreeType does not open the file as a Type 1 font
+    characterMapTooLarge,  // the codes would not fit a format 4 character map
+    noFace,                // the file holds no face of the index asked for
 };
 
 struct ConversionFailure {
     ConversionError error = ConversionError::none;
     std::uint32_t glyph = 0;  // the glyph refused, for the errors that name one
+    std::uint32_t faces = 0;  // the faces the file holds, for noFace
 };
 
 // The largest glyph record a download carries: 65,535 bytes of a character record less

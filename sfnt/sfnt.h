@@ -11,6 +11,8 @@
 
 #include "sfnt/bytebuffer.h"
 #include "sfnt/bytes.h"
+#include "sfnt/cmapwriter.h"
 #include "sfnt/directory.h"
+#include "sfnt/filekind.h"
 #include "sfnt/tags.h"
 #include "sfnt/writer.h"

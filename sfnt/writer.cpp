@@ -73,7 +73,7 @@ void SfntWriter::addTable(std::uint32_t tag, std::span<const std::uint8_t> body)
     endTable();
 }
 
-bool SfntWriter::finish() {
+bool SfntWriter::finish(HeadAdjustment adjustment) {
     if (entries_.size() != tableCount_ || out_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
 
@@ -87,7 +87,8 @@ bool SfntWriter::finish() {
     const Entry* head = nullptr;
     std::size_t at = offsetTableBytes;
     for (const Entry& entry : entries_) {
-        if (entry.tag == tableTag("head") && entry.length >= checksumAdjustmentAt + 4) {
+        if (adjustment == HeadAdjustment::computed && entry.tag == tableTag("head") &&
+            entry.length >= checksumAdjustmentAt + 4) {
             head = &entry;
             poke32(out_, entry.offset + checksumAdjustmentAt, 0);
         }

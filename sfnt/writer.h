@@ -35,9 +35,12 @@ public:
     void addTable(std::uint32_t tag, std::span<const std::uint8_t> body);
     ByteBuffer& bytes() { return out_; }
 
-    // Fills in the offset table and directory and the checksums. False when the tables
-    // written are not the count announced, or the file outgrows 32-bit offsets.
-    bool finish();
+    // Fills in the offset table and directory and the checksums, and head's checksum
+    // adjustment unless it is to be kept as it was written (a font unpacked from a web font
+    // keeps its source's head byte for byte). False when the tables written are not the
+    // count announced, or the file outgrows 32-bit offsets.
+    enum class HeadAdjustment { computed, kept };
+    bool finish(HeadAdjustment adjustment = HeadAdjustment::computed);
 
 private:
     struct Entry {

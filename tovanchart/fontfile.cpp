@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tovan {
 
@@ -53,6 +55,17 @@ bool FontFile::read(std::uint16_t count, void* buffer) {
     std::memcpy(buffer, bytes_ + position_, count);
     position_ += count;
     return true;
+}
+
+std::size_t FontFile::copy(std::uint64_t at, std::size_t count, std::uint8_t* buffer) {
+    if (!mapped()) {
+        if (at > std::uint64_t(std::numeric_limits<off_t>::max()) || fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) return 0;
+        return std::fread(buffer, 1, count, file_);
+    }
+    if (at >= size_) return 0;
+    const std::size_t copied = std::min<std::size_t>(count, size_ - static_cast<std::size_t>(at));
+    std::memcpy(buffer, bytes_ + at, copied);
+    return copied;
 }
 
 bool clientSeek(void* fileHandle, std::uint32_t offset) { return static_cast<FontFile*>(fileHandle)->seek(offset); }

@@ -38,6 +38,9 @@ public:
     bool seek(std::uint32_t offset);
     // Exactly `count` bytes from the position into `buffer`, or false (and nothing read).
     bool read(std::uint16_t count, void* buffer);
+    // Up to `count` bytes from `at` into `buffer`, fewer at the end of the font; returns how
+    // many. The position is left anywhere.
+    std::size_t copy(std::uint64_t at, std::size_t count, std::uint8_t* buffer);
 
 private:
     std::FILE* file_;

@@ -3,21 +3,21 @@
 // closing escape, then every resource released in order and the closing line.
 #include "tovanchart/run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "tovanchart/chart.h"
-#include "tovanchart/conversion.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/options.h"
+#include "tovanchart/preparation.h"
 #include "tovanchart/truetypefont.h"
 
 namespace tovan {
@@ -42,16 +42,6 @@ void writeText(Stream* stream, std::string_view text) {
 // The output name "-" sends the job to standard output.
 bool isStandardOutput(const char* outputName) { return std::string_view(outputName) == "-"; }
 
-// True when the open font and the output are one and the same file, however they were named;
-// for standard output, whatever the shell redirected it onto (`>> font.ttf` included).
-bool sameFile(std::FILE* font, const char* outputName) {
-    struct stat fontStat {};
-    struct stat outputStat {};
-    const int outputFound = isStandardOutput(outputName) ? fstat(STDOUT_FILENO, &outputStat) : stat(outputName, &outputStat);
-    if (fstat(fileno(font), &fontStat) != 0 || outputFound != 0) return false;
-    return fontStat.st_dev == outputStat.st_dev && fontStat.st_ino == outputStat.st_ino;
-}
-
 void writeJobOpening(Stream* stream) {
     writeBytes(stream, jobLanguageEscape);
     writeText(stream, languageSwitch);
@@ -69,54 +59,65 @@ struct StreamFinisher {
 };
 using JobStream = std::unique_ptr<Stream, StreamFinisher>;
 
-// The TrueType file, opened before the output so that a missing font leaves no output behind.
-bool openFontFile(const Options& options, std::optional<FontFile>& font) {
-    std::FILE* file = std::fopen(options.trueTypeName, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
-        return false;
-    }
-    font.emplace(file);
-    // Creating the output would truncate the font it is about to read.
-    if (sameFile(file, options.outputName)) {
-        std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
-                     options.trueTypeName);
-        return false;
-    }
-    return true;
-}
-
 // The output file, with a buffer of its own: the stream hands over at most 4 KB at a time,
 // a few bytes after most operators, and the buffer gathers them into large writes.
-// Standard output as the output takes the job alone: the job keeps the descriptor it
-// was given, and descriptor 1 then leads to standard error, so that every console line
-// the run prints on standard output lands there, each line as it is printed.
+// Standard output as the output takes the job alone: the job gets a descriptor of its own,
+// claimed before anything is printed, and descriptor 1 then leads to standard error, so that
+// every console line the run prints on standard output lands there, each line as it is
+// printed. And a job on standard output goes there only once the steps that can fail are
+// behind it: until release() the buffer holds it all, and a run that stops before then
+// leaves the pipe empty rather than holding a job cut short.
 class OutputFile {
 public:
     OutputFile() = default;
     ~OutputFile() {
         if (file_ != nullptr) {
+            if (holding_) gathered_ = 0;  // a job that failed before its release is never sent
             writeGathered();
             std::fclose(file_);
+        } else if (job_ >= 0) {
+            ::close(job_);
         }
+        std::free(buffer_);
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Takes standard output for the job and leads descriptor 1 to standard error; false, with
+    // the console left as it was, when that cannot be done (the console lines would land in the job).
+    bool claimStandardOutput() {
+        job_ = dup(STDOUT_FILENO);
+        if (job_ < 0) return false;
+        std::fflush(stdout);
+        if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            ::close(std::exchange(job_, -1));
+            return false;
+        }
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        return true;
+    }
+    // The descriptor of the job on standard output, or -1.
+    int jobDescriptor() const { return job_; }
+
     bool create(const char* name) {
-        file_ = isStandardOutput(name) ? takeStandardOutput() : std::fopen(name, "wb");
+        if (isStandardOutput(name)) {
+            file_ = job_ < 0 ? nullptr : fdopen(job_, "wb");
+            holding_ = file_ != nullptr;
+        } else {
+            file_ = std::fopen(name, "wb");
+        }
         if (file_ == nullptr) return false;
         // Without the memory for it, every piece goes to the file as it comes.
-        buffer_.reset(new (std::nothrow) std::uint8_t[bufferBytes]);
-        capacity_ = buffer_ ? bufferBytes : 0;
+        buffer_ = static_cast<std::uint8_t*>(std::malloc(bufferBytes));
+        capacity_ = buffer_ != nullptr ? bufferBytes : 0;
         return true;
     }
 
     // Takes one piece of the job.
     void write(const std::uint8_t* bytes, std::size_t count) {
-        if (count > capacity_ - gathered_) writeGathered();
+        if (count > capacity_ - gathered_ && !(holding_ && grow(gathered_ + count))) writeGathered();
         if (count <= capacity_ - gathered_) {
-            std::memcpy(buffer_.get() + gathered_, bytes, count);
+            std::memcpy(buffer_ + gathered_, bytes, count);
             gathered_ += count;
         } else {
             // The run has one thread: the file needs no lock around its writes.
@@ -124,49 +125,55 @@ public:
         }
     }
 
+    // The job is sent from now on, what was held first.
+    void release() {
+        holding_ = false;
+        writeGathered();
+    }
+
     // Closes the file; false when any byte of the job failed to reach it.
     bool close() {
-        writeGathered();
+        release();
         const bool writeFailed = std::ferror(file_) != 0;
         return std::fclose(std::exchange(file_, nullptr)) == 0 && !writeFailed;
     }
 
 private:
-    // The job's own copy of standard output; null, with the console left as it was, when
-    // descriptor 1 cannot be led to standard error (the console lines would land in the job).
-    static std::FILE* takeStandardOutput() {
-        const int job = dup(STDOUT_FILENO);
-        std::FILE* file = job < 0 ? nullptr : fdopen(job, "wb");
-        if (file == nullptr) {
-            if (job >= 0) ::close(job);
-            return nullptr;
+    // Room for `needed` bytes in the buffer of a held job; false, and the job no longer held
+    // (sent as it comes), when the memory cannot be had.
+    bool grow(std::size_t needed) {
+        std::size_t capacity = std::max(needed, capacity_ + capacity_ / 2);
+        auto* grown = static_cast<std::uint8_t*>(std::realloc(buffer_, capacity));
+        if (grown == nullptr) {
+            holding_ = false;
+            return false;
         }
-        std::fflush(stdout);
-        if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-            std::fclose(file);
-            return nullptr;
-        }
-        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-        return file;
+        buffer_ = grown;
+        capacity_ = capacity;
+        return true;
     }
 
     void writeGathered() {
-        if (gathered_ > 0) fwrite_unlocked(buffer_.get(), 1, gathered_, file_);
+        if (gathered_ > 0) fwrite_unlocked(buffer_, 1, gathered_, file_);
         gathered_ = 0;
     }
 
     static constexpr std::size_t bufferBytes = 256 * 1024;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint8_t* buffer_ = nullptr;  // from malloc
     std::size_t capacity_ = 0;
     std::size_t gathered_ = 0;
     std::FILE* file_ = nullptr;
+    int job_ = -1;          // standard output's descriptor for the job
+    bool holding_ = false;  // the job is held until release()
 };
 
+int reportUncreatedOutput(const Options& options) {
+    std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
+    return 1;
+}
+
 bool createOutput(const Options& options, OutputFile& output) {
-    if (!output.create(options.outputName)) {
-        std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
-        return false;
-    }
+    if (!output.create(options.outputName)) return reportUncreatedOutput(options) == 0;
     return true;
 }
 
@@ -190,16 +197,18 @@ int runChartTool(int argc, char** argv) {
     JobStream stream;
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
-    std::uint32_t faceCount = 0;
+    FontPreparation preparation;
     FontInfo fontInfo{};
     MappedCodes mappedCodes;
     const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
 
-    if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
-    if (font && !checkFontFace(*font, options, faceCount)) return 1;
+    // With the job on standard output, every console line goes to standard error from the start.
+    if (isStandardOutput(options.outputName) && !output.claimStandardOutput()) return reportUncreatedOutput(options);
+    // The font is made ready before the output is created: a font the tool cannot chart
+    // leaves an earlier job of the same name as it was.
+    if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;
     if (!createOutput(options, output)) return 1;
-    if (font && !convertPostScriptOutlines(*font, options, options.faceIndex)) return 1;
-    if (font && !registerTrueTypeFont(trueType, *font, options, faceCount, fontInfo)) return 1;
+    if (font && !registerTrueTypeFont(trueType, *font, options, preparation.faceCount, fontInfo)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
     if (!stream) {
@@ -213,6 +222,7 @@ int runChartTool(int argc, char** argv) {
     beginChartSession(stream.get());
     if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
     if (chartsAskCoverage && !readMappedCodes(fontInfo, mappedCodes)) return 1;
+    output.release();  // nothing after this fails but the writing itself
     const unsigned charted =
         drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
                    options.fourUp, options.verticalSubstitution, options.verticalRotation,

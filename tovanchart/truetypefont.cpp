@@ -70,13 +70,10 @@ void TrueTypeLibrary::terminate() {
     initialised_ = false;
 }
 
-bool checkFontFace(FontFile& font, const Options& options, std::uint32_t& faceCount) {
-    faceCount = 0;
-    if (!tovanttlib_GetFaceCount(&clientSeek, &clientRead, font.handle(), &faceCount)) return true;
-    if (options.faceIndex < faceCount) return true;
-    std::printf("client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
-                static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
-    return false;
+std::uint32_t countFontFaces(FontFile& font) {
+    std::uint32_t faceCount = 0;
+    if (!tovanttlib_GetFaceCount(&clientSeek, &clientRead, font.handle(), &faceCount)) return 0;
+    return faceCount;
 }
 
 bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,

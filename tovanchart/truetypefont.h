@@ -1,8 +1,7 @@
-// The TrueType font steps of a run: the face asked for checked against the faces of the
-// file, the library set up with the tool's memory callbacks, the font registered and its
-// mapping checked, the font downloaded into the job, and every
-// library failure printed by the name of its error code; and the codes the font maps, for
-// the charts that ask.
+// The TrueType font steps of a run: the faces of the file counted, the library set up with
+// the tool's memory callbacks, the font registered and its mapping checked, the font
+// downloaded into the job, and every library failure printed by the name of its error code;
+// and the codes the font maps, for the charts that ask.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +39,10 @@ private:
     bool initialised_ = false;
 };
 
-// Counts the faces of the file into `faceCount` and checks that the face asked for (-i) is
-// one of them; taken before the output is created, so that a refusal leaves none behind.
-// A file whose faces cannot be counted gives a count of 0 and is left to the registration,
-// which reads the same bytes, to report. False after printing why.
-bool checkFontFace(FontFile& font, const Options& options, std::uint32_t& faceCount);
+// The faces of the file as the library counts them: 1 for a single font, the count of a
+// collection; 0 when they cannot be counted, which is left to the registration, reading the
+// same bytes, to report.
+std::uint32_t countFontFaces(FontFile& font);
 
 // Initialises the library, registers the face of the font, prints its handle and mapping
 // (and, for a file of several faces, which face it is), and checks that the mapping is the

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* cantarellPath = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
 constexpr const char* notoSansCjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* nimbusSansT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+constexpr const char* nimbusRomanBoldPfb = "/usr/share/fonts/X11/Type1/NimbusRoman-Bold.pfb";
 
 struct PostScriptRun {
     const char* fontName;
@@ -31,11 +33,14 @@ TEST(PostScriptRun, TheToolConvertsTheFontAndTheRebuiltFontDrawsLikeTheSource) {
         {"Cantarell", cantarellPath, 0, {}, 0, 0xFFFF, 1322, ""},
         {"NotoSansCJK", notoSansCjkPath, 2, {"-i", "2", "-a", "0x4E", "-z", "0x4E"}, 0x4E00, 0x4EFF, 65535,
          std::string(notoSansCjkPath) + " face 2 of 10\n"},
+        // Type 1 fonts of fonts-urw-base35: the text form, with its AFM file beside it, and the .pfb.
+        {"NimbusSans", nimbusSansT1, 0, {}, 0, 0xFFFF, 855, ""},
+        {"NimbusRomanBold", nimbusRomanBoldPfb, 0, {}, 0, 0xFFFF, 855, ""},
     };
     std::size_t ran = 0;
     for (const PostScriptRun& r : runs) {
         if (!std::filesystem::exists(r.path)) {
-            std::cout << r.path << " is not installed (fonts-cantarell, fonts-noto-cjk); its run is left out\n";
+            std::cout << r.path << " is not installed (fonts-cantarell, fonts-noto-cjk, fonts-urw-base35); its run is left out\n";
             continue;
         }
         ++ran;
@@ -80,7 +85,42 @@ TEST(PostScriptRun, TheToolConvertsTheFontAndTheRebuiltFontDrawsLikeTheSource) {
         }
         EXPECT_GT(compared, 200u) << r.fontName;
     }
-    if (ran == 0) GTEST_SKIP() << "neither font is installed";
+    if (ran == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
+// A web font as a user charts it: a WOFF font's job is the job of the TrueType font it
+// wraps, byte for byte; a WOFF2 font's job is read back cleanly; each run names the unpacking.
+TEST(WebFontRun, AWebFontChartsAsTheTrueTypeFontItWraps) {
+    const std::string fixtures = WEBFONT_FIXTURES;
+    const std::string awesome = "/usr/share/fonts-font-awesome/fonts/fontawesome-webfont";
+    struct Pair {
+        std::string trueType, woff, woff2;
+    };
+    std::vector<Pair> pairs{{fixtures + "/dejavu-subset.ttf", fixtures + "/dejavu-subset.woff",
+                             fixtures + "/dejavu-subset.woff2"}};
+    if (std::filesystem::exists(awesome + ".ttf")) {
+        pairs.push_back({awesome + ".ttf", awesome + ".woff", awesome + ".woff2"});
+    } else {
+        std::cout << awesome << ".ttf is not installed (fonts-font-awesome); its runs are left out\n";
+    }
+    for (const Pair& p : pairs) {
+        ScratchDir dir;
+        const auto chart = [&](const std::string& font, const std::string& job) {
+            const ToolRun run = runTool({"-o", dir.file(job), "-f", "Web", "-t", font});
+            EXPECT_EQ(run.status, 0) << font << run.out << run.err;
+            EXPECT_EQ(run.err, "") << font;
+            return run.out;
+        };
+        const std::string registered = "fontHandle = 1\n";
+        EXPECT_EQ(chart(p.trueType, "ttf.job"), registered + p.trueType + " mapping = 590\n\nDONE\n\n");
+        EXPECT_EQ(chart(p.woff, "woff.job"),
+                  p.woff + ": web font unpacked for download\n" + registered + p.woff + " mapping = 590\n\nDONE\n\n");
+        EXPECT_EQ(chart(p.woff2, "woff2.job"),
+                  p.woff2 + ": web font unpacked for download\n" + registered + p.woff2 + " mapping = 590\n\nDONE\n\n");
+        EXPECT_EQ(fileBytes(dir.file("woff.job")), fileBytes(dir.file("ttf.job"))) << p.woff;
+        const ToolRun listing = runDump({dir.file("woff2.job")});
+        EXPECT_EQ(listing.status, 0) << p.woff2 << listing.err;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 # Environment: TOVAN_BUILD_DIR (the build to install), TOVAN_LIBDIR (its library folder
 # under the prefix), TOVAN_TOOLS (the tools it builds), TOVAN_VERSION (the project's),
 # CMAKE, CPACK, CXX and PKG_CONFIG (the build's own programs), MAN and GROFF, TOVAN_FONT
-# (a TrueType font for the consumer).
+# (a TrueType font for the consumer), TOVAN_CONVERTER (the file name of the chart tool's
+# converter module, empty in a build without one) and TOVAN_TYPE1_FONT (a font it converts).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,6 +64,14 @@ installed)
     "$prefix/bin/tovandump" --summary - >"$work/summary"
   grep -qx "pages: 4" "$work/summary" || fail "the piped job does not hold 4 pages"
   [[ $(<"$work/console") == $'\nDONE' ]] || fail "unexpected console text: $(<"$work/console")"
+  # The installed tool finds its converter module beside it, and no other.
+  if [[ -n $TOVAN_CONVERTER && -f $TOVAN_TYPE1_FONT ]]; then
+    [[ -f $prefix/$TOVAN_LIBDIR/tovanchart/$TOVAN_CONVERTER ]] || fail "not installed: $TOVAN_LIBDIR/tovanchart/$TOVAN_CONVERTER"
+    "$prefix/bin/tovanchart" -o "$work/type1.job" -f Type1 -t "$TOVAN_TYPE1_FONT" -a 0 -z 0 >"$work/console" ||
+      fail "the installed tool does not convert $TOVAN_TYPE1_FONT: $(<"$work/console")"
+    grep -q ": PostScript outlines converted for download" "$work/console" || fail "no conversion line: $(<"$work/console")"
+    readelf -d "$prefix/bin/tovanchart" | grep -q "$TOVAN_BUILD_DIR" && fail "the installed tool keeps a path into the build tree"
+  fi
   if [[ " ${tools[*]} " == *" tovanview "* ]]; then
     "$prefix/bin/tovanview" "$(chart_job)" -o "$work/chart.png" >/dev/null
     [[ $(head -c 4 "$work/chart.png" | tail -c 3) == PNG ]] || fail "tovanview wrote no PNG image"
@@ -115,7 +124,9 @@ deb)
   # Found by dpkg-shlibdeps: every tool links the C++ runtime.
   dpkg-deb --field "${debs[0]}" Depends | grep -q "libstdc++6" || fail "no dependencies found from the binaries"
   dpkg-deb --contents "${debs[0]}" | awk '{ print $NF }' >"$work/contents"
-  for file in "${tools[@]/#/./usr/bin/}" "${tools[@]/#/./usr/share/man/man1/}" \
+  converter=()
+  [[ -n $TOVAN_CONVERTER ]] && converter=("./usr/$TOVAN_LIBDIR/tovanchart/$TOVAN_CONVERTER")
+  for file in "${tools[@]/#/./usr/bin/}" "${tools[@]/#/./usr/share/man/man1/}" "${converter[@]}" \
     ./usr/include/tovan/jobreader/jobreader.h ./usr/lib/cmake/tovan/tovanConfig.cmake; do
     [[ $file == *man1/* ]] && file=$file.1
     grep -qxF -- "$file" "$work/contents" || fail "not in the package: $file"

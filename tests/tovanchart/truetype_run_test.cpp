@@ -272,7 +272,8 @@ TEST(TrueTypeRun, TheCharactersAskedForAreThoseOfTheChartBlocks) {
 }
 
 // Fonts built to fail at one step of the run.
-Bytes notATrueTypeFile() { return toBytes("wOFF and the rest of a web font"); }
+// A TrueType font without its head table: outlines, but nothing the library can register.
+Bytes notATrueTypeFile() { return minimalFont().remove("head").build(); }
 
 Bytes shiftJisFont() {
     SfntBuilder font = minimalFont();
@@ -318,10 +319,8 @@ std::string replaceAll(std::string text, const std::string& word, const std::str
 TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWasWritten) {
     const std::string registered = "fontHandle = 1\nFONT mapping = 590\n";
     const Failure cases[] = {
-        {"not a TrueType file", notATrueTypeFile(), {},
+        {"a face the library refuses", notATrueTypeFile(), {},
          "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n", false},
-        {"shorter than its version", toBytes(std::string("\x00\x01", 2)), {},
-         "client: tovanttlib_RegisterFont failed\nclient: reportError: EReadError\n", false},
         {"mapping 619 asked of a Unicode font", {}, {"-m", "619"},
          registered + "client: FONT can only be used with mapping = 590\n", false},
         {"a ShiftJIS font without -m", shiftJisFont(), {},
@@ -359,6 +358,19 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
         EXPECT_EQ(read.operators[1].code, 0x48) << c.name;
         for (const ReadOperator& op : read.operators) EXPECT_NE(op.code, 0x43) << c.name << ": no chart";
     }
+}
+
+// On standard output the job goes out only once the download is behind it: a printer fed
+// through the pipe receives nothing of a run that failed, and every line is on standard error.
+TEST(TrueTypeRun, ADownloadFailureWithTheJobOnStandardOutputSendsNothing) {
+    ScratchDir dir;
+    const std::string fontPath = dir.file("font.ttf");
+    writeFile(fontPath, fontWithBOutsideGlyf());
+    const auto run = runTool({"-o", "-", "-f", "Soft", "-t", fontPath});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "fontHandle = 1\n" + fontPath +
+                           " mapping = 590\nclient: tovanttlib_DownloadCharacter failed\nclient: reportError: EInvalidFont\n");
 }
 
 TEST(TrueTypeRun, ACharacterFailureLeavesTheCharactersSentBeforeItComplete) {

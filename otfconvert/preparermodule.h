@@ -1,0 +1,44 @@
+// The conversions as a module of their own, loaded by the chart tool only when a font needs
+// one: the tool itself then neither links FreeType nor pays for loading it on the runs that
+// need no conversion. The module hands out one table of plain functions; the font it makes
+// is a block from malloc that the caller frees, so that nothing of C++ crosses between the
+// tool and the module.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "otfconvert/otfconvert.h"
+
+namespace tovan {
+
+// What a conversion made: a TrueType font in a block from malloc, or null after a failure.
+struct PreparedFont {
+    std::uint8_t* bytes;
+    std::size_t size;
+    std::uint32_t glyphCount;
+    bool outlinesConverted;
+};
+
+// Each conversion fills `font` and returns true, or leaves it empty, fills `failure` and returns false.
+using PrepareFaceFunction = bool (*)(const char* path, std::uint32_t faceIndex, PreparedFont* font,
+                                     ConversionFailure* failure);
+
+struct FontPreparer {
+    std::uint32_t interfaceVersion;
+    PrepareFaceFunction convertPostScript;  // an sfnt face with PostScript outlines
+    PrepareFaceFunction unpackWebFont;      // a face of a WOFF or WOFF2 font
+    PrepareFaceFunction convertType1;       // a Type 1 font (face 0)
+    const char* (*errorText)(ConversionError error);
+    bool (*errorNamesGlyph)(ConversionError error);
+};
+
+// Raised whenever the table changes, so that a tool never calls a module of another build.
+inline constexpr std::uint32_t fontPreparerInterface = 1;
+
+// The module's file name, and the one symbol it exports: a function returning its table.
+inline constexpr const char* fontPreparerModule = "tovanconvert.so";
+inline constexpr const char* fontPreparerSymbol = "tovanFontPreparer";
+using FontPreparerEntry = const FontPreparer* (*)();
+
+}  // namespace tovan

@@ -1,0 +1,100 @@
+// Files the tool cannot chart are refused before the output is created or standard output is
+// touched: a bitmap font (PCF, BDF, an sfnt of colour bitmaps), a text file, an empty file, a
+// face the file does not hold. Each run ends with status 1 and one line that says why, an
+// earlier job of the same name stays as it was, and with -o - nothing reaches standard
+// output: every line goes to standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fontjob.h"
+
+namespace tovan {
+namespace {
+
+using namespace testing;
+
+// An sfnt of colour bitmaps only, as Noto Color Emoji is: CBDT and CBLC, no outlines.
+Bytes colourBitmapFont() {
+    SfntBuilder font = minimalFont();
+    font.remove("glyf").remove("loca");
+    font.set("CBDT", Bytes(8, 0)).set("CBLC", Bytes(8, 0));
+    return font.build();
+}
+
+// A collection whose second face has bitmaps (EBDT) and no outlines.
+Bytes bitmapCollection() {
+    CollectionBuilder collection = twoFaceCollection();
+    collection.faces[1].remove("glyf").set("EBDT", Bytes(8, 0));
+    return collection.build();
+}
+
+// An sfnt with neither outlines nor bitmaps.
+Bytes fontWithoutGlyphs() {
+    return minimalFont().remove("glyf").build();
+}
+
+struct Refusal {
+    const char* name;
+    Bytes file;
+    std::vector<std::string> args;
+    std::string line;  // FONT stands for the file's name
+    bool onStandardOutput;  // with a job file; with -o - every line is on standard error
+};
+
+std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
+        text.replace(at, word.size(), by);
+    return text;
+}
+
+TEST(FontKindRun, AFileWithoutAnOutlineFontIsRefusedBeforeAnythingIsWritten) {
+    const std::string bitmap = "client: FONT: a bitmap font, with no outlines to download\n";
+    const Refusal cases[] = {
+        {"a PCF bitmap font", toBytes(std::string("\1fcp", 4) + std::string(60, '\0')), {}, bitmap, false},
+        {"a BDF bitmap font", toBytes("STARTFONT 2.1\nFONT -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1\n"),
+         {}, bitmap, false},
+        {"a colour-bitmap sfnt", colourBitmapFont(), {}, bitmap, false},
+        {"the bitmap face of a collection", bitmapCollection(), {"-i", "1"}, bitmap, false},
+        {"an sfnt with neither outlines nor bitmaps", fontWithoutGlyphs(), {},
+         "client: FONT: a font with no outlines to download\n", false},
+        {"a text file", toBytes("These are the fonts I want charted.\n"), {}, "client: FONT: not a font file\n", false},
+        {"a file shorter than any signature", toBytes(std::string("\x00\x01", 2)), {}, "client: FONT: not a font file\n",
+         false},
+        {"an empty file", {}, {}, "client: FONT: an empty file, not a font file\n", false},
+        {"face 5 of a collection of two", twoFaceCollection().build(), {"-i", "5"},
+         "client: FONT holds 2 faces; there is no face 5\n", true},
+        {"face 1 of a Type 1 font", toBytes("%!PS-AdobeFont-1.0: Nothing 001.000\n"), {"-i", "1"},
+         "client: FONT holds 1 face; there is no face 1\n", true},
+    };
+    const std::string earlierJob = "an earlier job, which a refused run leaves as it was";
+    for (const Refusal& c : cases) {
+        ScratchDir dir;
+        const std::string font = dir.file("font");
+        writeFile(font, c.file);
+        const std::string line = replaceAll(c.line, "FONT", font);
+        const std::string job = dir.file("chart.job");
+        writeFile(job, toBytes(earlierJob));
+        std::vector<std::string> args{"-f", "Soft", "-t", font};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+
+        std::vector<std::string> toFile{"-o", job};
+        toFile.insert(toFile.end(), args.begin(), args.end());
+        const ToolRun run = runTool(toFile);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, c.onStandardOutput ? line : "") << c.name;
+        EXPECT_EQ(run.err, c.onStandardOutput ? "" : line) << c.name;
+        EXPECT_EQ(readFile(job), earlierJob) << c.name;
+
+        std::vector<std::string> toStandardOutput{"-o", "-"};
+        toStandardOutput.insert(toStandardOutput.end(), args.begin(), args.end());
+        const ToolRun piped = runTool(toStandardOutput);
+        EXPECT_EQ(piped.status, 1) << c.name;
+        EXPECT_EQ(piped.out, "") << c.name;
+        EXPECT_EQ(piped.err, line) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tovan

@@ -1,0 +1,204 @@
+// The preparation steps of a run with a font file, and the lines that say why one stops.
+#include "tovanchart/preparation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "sfnt/directory.h"
+#include "tovanchart/truetypefont.h"
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+#include "tovanchart/preparer.h"
+#endif
+
+namespace tovan {
+
+namespace {
+
+// True when the open font and the job's file are one and the same, however they were named;
+// for standard output, whatever the shell redirected it onto (`>> font.ttf` included).
+bool sameFile(std::FILE* font, const char* outputName, int jobDescriptor) {
+    struct stat fontStat {};
+    struct stat outputStat {};
+    const int outputFound = jobDescriptor >= 0 ? fstat(jobDescriptor, &outputStat) : stat(outputName, &outputStat);
+    if (fstat(fileno(font), &fontStat) != 0 || outputFound != 0) return false;
+    return fontStat.st_dev == outputStat.st_dev && fontStat.st_ino == outputStat.st_ino;
+}
+
+// A refusal of the file for what it holds: one line on the standard error stream.
+bool refuse(const Options& options, const char* why) {
+    std::fprintf(stderr, "client: %s: %s\n", options.trueTypeName, why);
+    return false;
+}
+
+constexpr const char* bitmapFont = "a bitmap font, with no outlines to download";
+
+// Up to `count` bytes of the font from `at` (fewer at its end), for the bounded reader.
+ByteView fontBytes(FontFile& font, std::uint64_t at, std::size_t count, std::vector<std::uint8_t>& bytes) {
+    bytes.resize(count);
+    bytes.resize(font.copy(at, count, bytes.data()));
+    return ByteView(bytes);
+}
+
+// The table directory of face `faceIndex` (of a collection, or the font itself), read into `bytes`.
+std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std::uint32_t faceIndex,
+                                            std::vector<std::uint8_t>& bytes) {
+    std::uint64_t at = 0;
+    if (collection) {
+        const ByteView offset = fontBytes(font, faceOffsetAt(faceIndex), faceOffsetBytes, bytes);
+        if (!offset.u32(0)) return std::nullopt;
+        at = *offset.u32(0);
+    }
+    const auto offsetTable = readOffsetTable(fontBytes(font, at, offsetTableBytes, bytes));
+    if (!offsetTable) return std::nullopt;
+    return TableDirectory::read(fontBytes(font, at, offsetTable->directoryBytes(), bytes));
+}
+
+bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
+
+// The face printed in the lines of a conversion's failures.
+void reportConversionFailure(const Options& options, const char* text, bool namesGlyph, std::uint32_t glyph) {
+    if (namesGlyph) {
+        std::printf("client: %s: glyph %u %s\n", options.trueTypeName, static_cast<unsigned>(glyph), text);
+    } else {
+        std::printf("client: %s %s\n", options.trueTypeName, text);
+    }
+}
+
+bool reportMissingFace(const Options& options, std::uint32_t faceCount) {
+    std::printf("client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
+                static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
+    return false;
+}
+
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+// Runs one conversion of the module and, when it succeeds, has `font` serve what it made.
+bool runPreparer(FontFile& font, const Options& options, PrepareFaceFunction FontPreparer::*conversion,
+                 PreparedFont& prepared) {
+    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
+    if (preparer == nullptr) return false;
+    ConversionFailure failure;
+    prepared = PreparedFont{};
+    if (!(preparer->*conversion)(options.trueTypeName, options.faceIndex, &prepared, &failure)) {
+        if (failure.error == ConversionError::noFace) return reportMissingFace(options, failure.faces);
+        reportConversionFailure(options, preparer->errorText(failure.error), preparer->errorNamesGlyph(failure.error),
+                                failure.glyph);
+        return false;
+    }
+    font.serve(prepared.bytes, prepared.size);
+    return true;
+}
+
+void reportConversion(const Options& options, const PreparedFont& prepared) {
+    std::printf("%s: PostScript outlines converted for download, %u glyphs\n", options.trueTypeName,
+                static_cast<unsigned>(prepared.glyphCount));
+}
+#else
+// In a build without FreeType: the line that names what the font needs.
+bool refuseWithoutConverter(const Options& options, const char* what) {
+    std::printf("client: %s %s needs FreeType (Debian package libfreetype-dev)\n", options.trueTypeName, what);
+    return false;
+}
+#endif
+
+}  // namespace
+
+bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font) {
+    std::FILE* file = std::fopen(options.trueTypeName, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
+        return false;
+    }
+    font.emplace(file);
+    // Creating the output would truncate the font it is about to read.
+    if (sameFile(file, options.outputName, jobDescriptor)) {
+        std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
+                     options.trueTypeName);
+        return false;
+    }
+    return true;
+}
+
+bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation) {
+    std::vector<std::uint8_t> bytes;
+    preparation.kind = fontFileKindOf(fontBytes(font, 0, fontFileKindBytes, bytes));
+    switch (preparation.kind) {
+        case FontFileKind::empty: return refuse(options, "an empty file, not a font file");
+        case FontFileKind::unknown: return refuse(options, "not a font file");
+        case FontFileKind::pcf:
+        case FontFileKind::bdf: return refuse(options, bitmapFont);
+        default: return true;
+    }
+}
+
+bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation) {
+    std::vector<std::uint8_t> bytes;
+    switch (preparation.kind) {
+        case FontFileKind::type1: preparation.faceCount = 1; break;
+        case FontFileKind::woff:
+        case FontFileKind::woff2:
+            // The faces of a web collection are counted when it is unpacked.
+            preparation.faceCount = webFontFlavor(fontBytes(font, 0, fontFileKindBytes, bytes)) == collectionTag ? 0 : 1;
+            break;
+        default: preparation.faceCount = countFontFaces(font); break;
+    }
+    if (preparation.faceCount == 0 || options.faceIndex < preparation.faceCount) return true;
+    return reportMissingFace(options, preparation.faceCount);
+}
+
+bool unpackWebFont([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
+    if (!webFont(preparation.kind)) return true;
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    PreparedFont prepared;
+    if (!runPreparer(font, options, &FontPreparer::unpackWebFont, prepared)) return false;
+    std::printf("%s: web font unpacked for download\n", options.trueTypeName);
+    if (prepared.outlinesConverted) reportConversion(options, prepared);
+    return true;
+#else
+    return refuseWithoutConverter(options, "is a web font; unpacking it");
+#endif
+}
+
+bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation) {
+    if (preparation.kind == FontFileKind::type1) {
+        preparation.outlines = FaceOutlines::postScript;
+        return true;
+    }
+    // An unpacked web font is a single font of its own.
+    const bool collection = preparation.kind == FontFileKind::collection && !font.converted();
+    std::vector<std::uint8_t> bytes;
+    const auto directory = faceDirectory(font, collection, collection ? options.faceIndex : 0, bytes);
+    // A directory that cannot be read is left to the registration, which reads it again and says why.
+    preparation.outlines = directory ? faceOutlinesOf(*directory) : FaceOutlines::trueType;
+    switch (preparation.outlines) {
+        case FaceOutlines::bitmapsOnly: return refuse(options, bitmapFont);
+        case FaceOutlines::none: return refuse(options, "a font with no outlines to download");
+        default: return true;
+    }
+}
+
+bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
+    if (preparation.outlines != FaceOutlines::postScript || font.converted()) return true;
+    const bool type1 = preparation.kind == FontFileKind::type1;
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    PreparedFont prepared;
+    if (!runPreparer(font, options, type1 ? &FontPreparer::convertType1 : &FontPreparer::convertPostScript, prepared)) {
+        return false;
+    }
+    reportConversion(options, prepared);
+    return true;
+#else
+    return refuseWithoutConverter(options, type1 ? "is a Type 1 font; converting it"
+                                                 : "has PostScript outlines; converting them");
+#endif
+}
+
+bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
+    return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
+           checkFontFace(*font, options, preparation) && unpackWebFont(*font, options, preparation) &&
+           checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
+}
+
+}  // namespace tovan

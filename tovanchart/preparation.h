@@ -1,0 +1,38 @@
+// The font's way from its file to the TrueType font the library registers, taken before the
+// output is created or standard output is touched, so that a font the tool cannot chart
+// leaves an earlier job as it was: the file opened, its kind recognised from its bytes, the
+// face asked for checked, a web font unpacked, the face's outlines checked, and PostScript
+// outlines (of an OpenType font or a Type 1 font) converted. Each step prints why it stops.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "sfnt/filekind.h"
+#include "tovanchart/fontfile.h"
+#include "tovanchart/options.h"
+
+namespace tovan {
+
+// What the steps found out about the font.
+struct FontPreparation {
+    FontFileKind kind = FontFileKind::unknown;
+    FaceOutlines outlines = FaceOutlines::none;
+    std::uint32_t faceCount = 0;  // 0 when it could not be told
+};
+
+// Runs every step on the TrueType file of `options`; `jobDescriptor` is the descriptor the
+// job will be written to when it is standard output, -1 otherwise (the font must not be the
+// job's own file). On success `font` serves the font to register: the file itself, or the
+// TrueType font made from it. False after printing why.
+bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation);
+
+// The steps one by one, in their order (prepareFont runs them).
+bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font);
+bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation);
+bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation);
+bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);
+bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
+bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
+
+}  // namespace tovan
