@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "sfnt/directory.h"
+#include "sfnt/cmapwriter.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
@@ -46,63 +47,6 @@ std::uint16_t encodingOf(std::uint16_t mapping) {
         if (m == mapping) return e;
     }
     return 1;
-}
-
-// A format 4 subtable. Each run of consecutive codes becomes either segments of constant
-// glyph delta or one segment through the glyph array, whichever is smaller.
-bool format4(const std::map<std::uint16_t, std::uint16_t>& codes, ByteBuffer& out) {
-    struct Segment {
-        std::uint16_t start, end;
-        std::uint16_t delta;
-        bool array;
-        std::size_t arrayIndex;
-    };
-    std::vector<Segment> segments;
-    std::vector<std::uint16_t> glyphArray;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> run;
-    auto flushRun = [&] {
-        if (run.empty()) return;
-        std::vector<Segment> deltas;
-        for (const auto& [code, glyph] : run) {
-            const auto delta = static_cast<std::uint16_t>(glyph - code);
-            if (!deltas.empty() && deltas.back().delta == delta) deltas.back().end = code;
-            else deltas.push_back({code, code, delta, false, 0});
-        }
-        if (deltas.size() * 8 <= 8 + 2 * run.size()) {
-            segments.insert(segments.end(), deltas.begin(), deltas.end());
-        } else {
-            segments.push_back({run.front().first, run.back().first, 0, true, glyphArray.size()});
-            for (const auto& entry : run) glyphArray.push_back(entry.second);
-        }
-        run.clear();
-    };
-    for (const auto& [code, glyph] : codes) {
-        if (!run.empty() && run.back().first + 1 != code) flushRun();
-        run.emplace_back(code, glyph);
-    }
-    flushRun();
-    segments.push_back({0xFFFF, 0xFFFF, 1, false, 0});
-    const std::size_t segCount = segments.size();
-    const std::size_t length = 16 + 8 * segCount + 2 * glyphArray.size();
-    if (length > 0xFFFF) return false;
-    const SearchFields search = searchFieldsFor(static_cast<std::uint32_t>(segCount), 2);
-    put16(out, 4);
-    put16(out, static_cast<std::uint32_t>(length));
-    put16(out, 0);
-    put16(out, static_cast<std::uint32_t>(2 * segCount));
-    put16(out, search.searchRange);
-    put16(out, search.entrySelector);
-    put16(out, search.rangeShift);
-    for (const Segment& s : segments) put16(out, s.end);
-    put16(out, 0);
-    for (const Segment& s : segments) put16(out, s.start);
-    for (const Segment& s : segments) put16(out, s.delta);
-    for (std::size_t i = 0; i < segCount; ++i) {
-        const Segment& s = segments[i];
-        put16(out, s.array ? static_cast<std::uint32_t>(2 * (segCount - i + s.arrayIndex)) : 0);
-    }
-    for (const std::uint16_t g : glyphArray) put16(out, g);
-    return true;
 }
 
 ByteBuffer nameTable(const std::string& fontName) {
@@ -259,8 +203,11 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         tables.push_back({tableTag("vmtx"), std::move(vmtx)});
     }
 
+    std::vector<CodeGlyph> codeList;
+    codeList.reserve(codes.size());
+    for (const auto& [code, glyph] : codes) codeList.push_back({code, glyph});
     ByteBuffer subtable;
-    if (!format4(codes, subtable)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
+    if (!writeFormat4Subtable(subtable, codeList)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
     ByteBuffer cmap;
     put16(cmap, 0);
     put16(cmap, 1);

@@ -173,8 +173,9 @@ int reportUncreatedOutput(const Options& options) {
 }
 
 bool createOutput(const Options& options, OutputFile& output) {
-    if (!output.create(options.outputName)) return reportUncreatedOutput(options) == 0;
-    return true;
+    if (output.create(options.outputName)) return true;
+    reportUncreatedOutput(options);
+    return false;
 }
 
 // The flush callback of the job: the user data is the output file. Write errors stay in
@@ -204,11 +205,11 @@ int runChartTool(int argc, char** argv) {
 
     // With the job on standard output, every console line goes to standard error from the start.
     if (isStandardOutput(options.outputName) && !output.claimStandardOutput()) return reportUncreatedOutput(options);
-    // The font is made ready before the output is created: a font the tool cannot chart
-    // leaves an earlier job of the same name as it was.
+    // The font is made ready and registered before the output is created: a font the tool
+    // cannot chart leaves an earlier job of the same name as it was.
     if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;
-    if (!createOutput(options, output)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, preparation.faceCount, fontInfo)) return 1;
+    if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
     if (!stream) {

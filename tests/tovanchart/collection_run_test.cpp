@@ -57,7 +57,6 @@ struct FaceFailure {
     Bytes font;
     std::vector<std::string> args;
     std::string out;  // FONT stands for the font file's name
-    bool outputCreated;
 };
 
 Bytes collectionWith(const std::function<void(Bytes&)>& change) {
@@ -72,17 +71,17 @@ TEST(CollectionRun, AFaceTheFileDoesNotHoldIsRefusedBeforeTheOutputIsCreated) {
     const Bytes secondPastTheEnd =
         collectionWith([](Bytes& b) { poke32(b, CollectionBuilder::faceOffsetAt(1), static_cast<std::uint32_t>(b.size())); });
     const FaceFailure cases[] = {
-        {"face 1 of a single font", minimalFont().build(), {"-i", "1"}, "client: FONT holds 1 face; there is no face 1\n", false},
-        {"face 2 of two", twoFaces, {"-i", "2"}, "client: FONT holds 2 faces; there is no face 2\n", false},
+        {"face 1 of a single font", minimalFont().build(), {"-i", "1"}, "client: FONT holds 1 face; there is no face 1\n"},
+        {"face 2 of two", twoFaces, {"-i", "2"}, "client: FONT holds 2 faces; there is no face 2\n"},
         {"the highest face number", twoFaces, {"-i", "0xFFFFFFFF"},
-         "client: FONT holds 2 faces; there is no face 4294967295\n", false},
+         "client: FONT holds 2 faces; there is no face 4294967295\n"},
         // Faces that cannot be counted: the registration reads the same header and says why.
         {"a collection of no faces", noFaces, {},
-         "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n", true},
+         "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n"},
         {"face 1 of a collection of no faces", noFaces, {"-i", "1"},
-         "client: tovanttlib_RegisterFontFace failed\nclient: reportError: EInvalidFont\n", true},
+         "client: tovanttlib_RegisterFontFace failed\nclient: reportError: EInvalidFont\n"},
         {"a face past the end of the file", secondPastTheEnd, {"-i", "1"},
-         "client: tovanttlib_RegisterFontFace failed\nclient: reportError: EReadError\n", true},
+         "client: tovanttlib_RegisterFontFace failed\nclient: reportError: EReadError\n"},
     };
     for (const FaceFailure& c : cases) {
         ScratchDir dir;
@@ -95,8 +94,7 @@ TEST(CollectionRun, AFaceTheFileDoesNotHoldIsRefusedBeforeTheOutputIsCreated) {
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.out, replaceAll(c.out, "FONT", fontPath)) << c.name;
         EXPECT_EQ(run.err, "") << c.name;
-        EXPECT_EQ(std::filesystem::exists(out), c.outputCreated) << c.name;
-        EXPECT_EQ(readFile(out), "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
 }
 

@@ -307,7 +307,7 @@ struct Failure {
     Bytes font;  // written to a file; empty: DejaVu Sans itself
     std::vector<std::string> args;
     std::string out;      // FONT stands for the font file's name
-    bool jobHasDownload;  // false: the job file is empty
+    bool jobHasDownload;  // false: refused before the job file was written; an earlier job stays
 };
 
 std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
@@ -335,6 +335,7 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
         const std::string fontPath = c.font.empty() ? dejaVuSans : dir.file("font.ttf");
         if (!c.font.empty()) writeFile(fontPath, c.font);
         const std::string out = dir.file("chart.job");
+        writeFile(out, Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'});
         std::vector<std::string> args{"-o", out, "-f", "Soft", "-t", fontPath};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto run = runTool(args);
@@ -344,8 +345,7 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
         EXPECT_EQ(run.err, "") << c.name;
         const std::string job = readFile(out);
         if (!c.jobHasDownload) {
-            EXPECT_TRUE(std::filesystem::exists(out)) << c.name;
-            EXPECT_EQ(job, "") << c.name;
+            EXPECT_EQ(job, "earlier") << c.name;
             continue;
         }
         // Everything written before the failure reached the file; nothing after it.
