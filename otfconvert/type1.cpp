@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -408,10 +410,33 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     return ConversionError::none;
 }
 
+// The metrics file as it is attached: everything up to its kerning data, which a download
+// has no table for, and which FreeType reads pair by pair, looking both glyph names up
+// among all the font's names each time (a third of a whole conversion for a URW font of
+// 3,800 pairs). Empty when the file cannot be read.
+std::string metricsWithoutKerning(const std::string& metricsFile) {
+    std::ifstream in(metricsFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return {};
+    for (std::size_t at = text.find("StartKernData"); at != std::string::npos; at = text.find("StartKernData", at + 1)) {
+        if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') {
+            text.resize(at);
+            text += "EndFontMetrics\n";
+            break;
+        }
+    }
+    return text;
+}
+
 bool convert(const FT_Open_Args& args, const std::string& metricsFile, ConvertedFont& font, ConversionFailure& failure) {
     return runConversion(args, 0, font, failure, [&](FT_Face face) {
         // Without its metrics file the font keeps the metrics of its own charstrings.
-        if (!metricsFile.empty()) FT_Attach_File(face, metricsFile.c_str());
+        if (!metricsFile.empty()) {
+            const std::string metrics = metricsWithoutKerning(metricsFile);
+            const auto bytes = reinterpret_cast<const std::uint8_t*>(metrics.data());
+            FT_Open_Args attached = FreeTypeFace::memoryArgs({bytes, metrics.size()});
+            if (!metrics.empty()) FT_Attach_Stream(face, &attached);
+        }
         return convertFace(face, font, failure);
     });
 }
