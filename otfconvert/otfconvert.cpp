@@ -9,58 +9,25 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <memory>
-#include <new>
 
 #include "otfconvert/freetypeface.h"
 #include "otfconvert/glyphtables.h"
 #include "otfconvert/sidebearings.h"
+#include "otfconvert/sourcetables.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
 
 namespace {
 
-// Tables of the PostScript outlines and the signature over the old bytes: left out.
-constexpr std::array droppedTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG")};
 // Tables written anew (head is copied first, then completed).
 constexpr std::array rebuiltTables{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
+// Left out of the copy: the tables of the PostScript outlines and the signature over the old
+// bytes, and those written anew.
+constexpr std::array leftOutTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG"),
+                                   tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
 
 constexpr std::size_t headLength = 54;
-
-bool hasTable(FT_Face face, std::uint32_t tag) {
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0;
-}
-
-// The tables of the face's own directory that go over unchanged, sorted, without repeats.
-std::vector<std::uint32_t> keptTables(FT_Face face) {
-    std::vector<std::uint32_t> tags;
-    FT_ULong tag = 0, length = 0;
-    for (FT_UInt i = 0; FT_Sfnt_Table_Info(face, i, &tag, &length) == 0; ++i) {
-        const auto t = static_cast<std::uint32_t>(tag);
-        if (std::ranges::find(droppedTables, t) == droppedTables.end() &&
-            std::ranges::find(rebuiltTables, t) == rebuiltTables.end()) {
-            tags.push_back(t);
-        }
-    }
-    std::ranges::sort(tags);
-    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
-    return tags;
-}
-
-// Where a copied table lies in the converted font.
-struct TablePlace {
-    std::uint32_t tag;
-    std::size_t offset;
-    std::size_t length;
-};
-
-TablePlace placeOf(const std::vector<TablePlace>& places, std::uint32_t tag) {
-    const auto it = std::ranges::find(places, tag, &TablePlace::tag);
-    return it == places.end() ? TablePlace{tag, 0, 0} : *it;
-}
 
 // The bearings of both directions, to be brought into line with the converted glyphs.
 struct Bearings {
@@ -90,30 +57,11 @@ void alignBearings(ByteBuffer& out, const Bearings& bearings, const GlyphTables&
     }
 }
 
-// Every table but glyf, loca and maxp is read raw straight into place.
-ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, std::vector<TablePlace>& places,
-                          ConversionFailure& failure) {
-    FT_ULong length = 0;
-    // A length beyond the whole file cannot be read; it is refused before the room is made.
-    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length > face->stream->size) {
-        return fail(failure, ConversionError::unreadableTable);
-    }
-    ByteBuffer& out = writer.bytes();
-    const std::size_t at = writer.beginTable(tag);
-    if (length > std::numeric_limits<std::uint32_t>::max() - out.size()) return fail(failure, ConversionError::fontTooLarge);
-    out.resize(at + length);
-    if (length != 0 && FT_Load_Sfnt_Table(face, tag, 0, out.data() + at, &length) != 0) {
-        return fail(failure, ConversionError::unreadableTable);
-    }
-    places.push_back({tag, at, length});
-    writer.endTable();
-    return ConversionError::none;
-}
-
-ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
+ConversionError convertFace(FT_Face face, void* request, ConversionFailure& failure) {
+    ConvertedFont& font = *static_cast<ConvertedFont*>(request);
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
     if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
-    const std::vector<std::uint32_t> kept = keptTables(face);
+    const std::vector<std::uint32_t> kept = tablesToCopy(face, leftOutTables);
     if (kept.size() + rebuiltTables.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
     if (!std::ranges::binary_search(kept, tableTag("head")) || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);
@@ -124,9 +72,7 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     // The kept tables, glyf, loca and maxp.
     SfntWriter writer(font.bytes, static_cast<std::uint16_t>(kept.size() + rebuiltTables.size()));
     std::vector<TablePlace> places;
-    for (const std::uint32_t tag : kept) {
-        if (const auto error = copyTable(face, tag, writer, places, failure); error != ConversionError::none) return error;
-    }
+    if (const auto error = copyTables(face, kept, writer, places, failure); error != ConversionError::none) return error;
     // FreeType opens no sfnt face without a whole head; checked all the same.
     const std::size_t head = placeOf(places, tableTag("head")).offset;
     if (placeOf(places, tableTag("head")).length < headLength) return fail(failure, ConversionError::unreadableTable);
@@ -148,27 +94,7 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
 
 bool convert(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure) {
     font = ConvertedFont{};
-    failure = {};
-    // FreeType keeps the named instance of a variable font in the index's upper half.
-    if (faceIndex > 0xFFFF) {
-        fail(failure, ConversionError::unreadableFont);
-        return false;
-    }
-    try {
-        const FreeTypeFace face(args, static_cast<FT_Long>(faceIndex));
-        if (face.library() == nullptr) {
-            fail(failure, ConversionError::outOfMemory);
-        } else if (!face) {
-            fail(failure, ConversionError::unreadableFont);
-        } else {
-            convertFace(face.get(), font, failure);
-        }
-    } catch (const std::bad_alloc&) {
-        fail(failure, ConversionError::outOfMemory);
-    } catch (const std::length_error&) {
-        fail(failure, ConversionError::outOfMemory);
-    }
-    if (failure.error != ConversionError::none) font = ConvertedFont{};
+    if (!runOnFace(args, faceIndex, &convertFace, &font, failure)) font = ConvertedFont{};
     return failure.error == ConversionError::none;
 }
 
