@@ -64,6 +64,11 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
         GlyphFacts& facts = tables.glyphs[glyph];
         facts.advance = static_cast<double>(face->glyph->linearHoriAdvance) * unitsPerLinear;
         facts.verticalAdvance = static_cast<double>(face->glyph->linearVertAdvance) * unitsPerLinear;
+        if (FT_HAS_VERTICAL(face)) {
+            // The top of the glyph's control box and the bearing down to it from the origin.
+            const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+            facts.verticalOrigin = static_cast<double>(metrics.horiBearingY + metrics.vertBearingY) / 64;
+        }
         if (!convertOutline(face->glyph->outline, tolerance, outline)) {
             return fail(failure, ConversionError::coordinateOutOfRange, glyph);
         }

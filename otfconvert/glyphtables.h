@@ -32,6 +32,7 @@ struct GlyphFacts {
     std::int32_t curvesTop = 0;      // the top of the source's curves, rounded once (faces with vertical metrics)
     double advance = 0;              // FreeType's horizontal advance, with its fraction
     double verticalAdvance = 0;      // and its vertical one
+    double verticalOrigin = 0;       // the height of FreeType's vertical origin (faces with vertical metrics)
 };
 
 // What the glyphs make together.

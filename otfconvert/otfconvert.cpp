@@ -121,6 +121,8 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::glyphTooLarge: return "is too large for a download (over 65523 bytes as TrueType)";
         case ConversionError::fontTooLarge: return "is too large as a TrueType font (over 4 GB)";
         case ConversionError::outOfMemory: return "needs more memory than is free to convert";
+        case ConversionError::notVariable: return "is not a variable font";
+        case ConversionError::noSuchInstance: return "has no such instance";
     }
     return "cannot be converted";
 }

@@ -33,6 +33,8 @@ enum class ConversionError : std::uint8_t {
     glyphTooLarge,         // the glyph's record would not fit a download
     fontTooLarge,          // the font would exceed 32-bit offsets
     outOfMemory,
+    notVariable,           // an instance was asked of a face that is no variable font
+    noSuchInstance,        // the face has no such named instance, or not those coordinates
 };
 
 struct ConversionFailure {
