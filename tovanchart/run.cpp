@@ -17,6 +17,7 @@
 #include "tovanchart/chart.h"
 #include "tovanchart/conversion.h"
 #include "tovanchart/fontfile.h"
+#include "tovanchart/instance.h"
 #include "tovanchart/options.h"
 #include "tovanchart/truetypefont.h"
 
@@ -197,6 +198,7 @@ int runChartTool(int argc, char** argv) {
 
     if (options.trueTypeName != nullptr && !openFontFile(options, font)) return 1;
     if (font && !checkFontFace(*font, options, faceCount)) return 1;
+    if (font && !prepareInstance(*font, options)) return 1;
     if (!createOutput(options, output)) return 1;
     if (font && !convertPostScriptOutlines(*font, options, options.faceIndex)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, faceCount, fontInfo)) return 1;
