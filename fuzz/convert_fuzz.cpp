@@ -1,14 +1,17 @@
 // Feeds arbitrary bytes to the conversion of PostScript outlines (FreeType opening them
 // from memory, as the first face or, steered by the input's last byte, the second), then
 // registers whatever converts with the TrueType library and downloads the whole font into
-// a memory stream. Any crash, out-of-bounds access, undefined behaviour or leaked block is
-// a fault: a hostile font must only ever be refused, by the conversion or the library.
+// a memory stream. An input that is a variable font is also made into one of its named
+// instances (which one steered by the input's first byte), and the instance registered and
+// downloaded the same way. Any crash, out-of-bounds access, undefined behaviour or leaked
+// block is a fault: a hostile font must only ever be refused, by the conversion or the library.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
 #include "fuzz/memoryfont.h"
+#include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 #include "streamwriter/stream.h"
 #include "truetype/registry.h"
@@ -16,16 +19,11 @@
 
 using namespace tovan::fuzzing;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
-    tovan::ConvertedFont font;
-    tovan::ConversionFailure failure;
-    if (!tovan::convertFontBytes(std::span(data, size), face, font, failure)) {
-        if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) std::abort();
-        return 0;
-    }
-    if (font.bytes.size() < 12 || font.glyphCount == 0) std::abort();
+namespace {
 
+// Registers the font made from the input and downloads all of it.
+void downloadMade(const tovan::ConvertedFont& font) {
+    if (font.bytes.size() < 12 || font.glyphCount == 0) std::abort();
     tovan::libraryState.handleCounter = 0;
     tovan::tovanttlib_Initialize(allocate, release);
     File file{font.bytes.data(), font.bytes.size(), 0};
@@ -39,5 +37,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();
+}
+
+// A conversion that fails leaves no font and names its error.
+void checkRefusal(const tovan::ConvertedFont& font, const tovan::ConversionFailure& failure) {
+    if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
+    const std::span bytes(data, size);
+    tovan::ConvertedFont font;
+    tovan::ConversionFailure failure;
+    if (tovan::convertFontBytes(bytes, face, font, failure)) {
+        downloadMade(font);
+    } else {
+        checkRefusal(font, failure);
+    }
+
+    tovan::DesignSpace space;
+    if (!tovan::readDesignSpaceBytes(bytes, face, space, failure) || space.instances.empty()) return 0;
+    const auto named = static_cast<std::uint32_t>(data[0] % space.instances.size() + 1);
+    if (tovan::instanceFontBytes(bytes, face, {named, {}}, font, failure)) {
+        downloadMade(font);
+    } else {
+        checkRefusal(font, failure);
+    }
     return 0;
 }
