@@ -72,9 +72,18 @@ void expectInstanceDrawsLikeTheVariableFont(const std::string& path, const Point
     EXPECT_EQ(font.glyphCount, std::uint32_t(v->num_glyphs));
     EXPECT_EQ(FT_HAS_VERTICAL(s), FT_HAS_VERTICAL(v));
 
+    const bool trueTypeSource = std::string(FT_Get_Font_Format(v)) == "TrueType";
     for (FT_UInt g = 0; g < FT_UInt(v->num_glyphs); ++g) {
         const Metrics expected = metricsOf(v, g);
+        const short sourcePoints = v->glyph->outline.n_points;
         const Metrics actual = metricsOf(s, g);
+        // TrueType outlines go over point for point; every contour runs the TrueType way.
+        if (trueTypeSource) {
+            EXPECT_EQ(s->glyph->outline.n_points, sourcePoints) << "glyph " << g;
+        }
+        if (s->glyph->outline.n_contours > 0) {
+            EXPECT_EQ(FT_Outline_Get_Orientation(&s->glyph->outline), FT_ORIENTATION_TRUETYPE) << "glyph " << g;
+        }
         EXPECT_NEAR(actual.advance, expected.advance, 1.0) << "glyph " << g;
         if (FT_HAS_VERTICAL(v)) {
             EXPECT_NEAR(actual.verticalAdvance, expected.verticalAdvance, 1.0) << "glyph " << g;

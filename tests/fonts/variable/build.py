@@ -12,6 +12,7 @@ import tempfile
 
 from fontTools.designspaceLib import AxisDescriptor, DesignSpaceDocument, InstanceDescriptor, SourceDescriptor
 from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.reverseContourPen import ReverseContourPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools import varLib
@@ -32,8 +33,16 @@ def advance(name, w, s):
 
 def draw(pen, name, w, s, cubic):
     """Glyph `name` at stroke w (font units) and width factor s; the same structure for every master."""
-    def box(x0, y0, x1, y1):
-        pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
+    # Every contour is drawn the TrueType way, an outer one clockwise; the CFF masters
+    # reverse them (see master()).
+    def box(x0, y0, x1, y1, hole=False):
+        corners = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+        if hole:
+            corners.reverse()
+        pen.moveTo(corners[0])
+        for corner in corners[1:]:
+            pen.lineTo(corner)
+        pen.closePath()
 
     def ring(cx, cy, rx, ry, clockwise):
         # Four arcs, each a cubic or two quadratics through the on-curve point between them.
@@ -60,7 +69,7 @@ def draw(pen, name, w, s, cubic):
 
     if name == ".notdef":
         box(50, 0, 450 * s, 700)
-        box(50 + w, w, 450 * s - w, 700 - w)
+        box(50 + w, w, 450 * s - w, 700 - w, hole=True)
     elif name == "A":
         x1 = 600 * s
         pen.moveTo((20, 0)); pen.lineTo((x1 / 2 - w / 2, 700)); pen.lineTo((x1 / 2 + w / 2, 700))
@@ -69,8 +78,8 @@ def draw(pen, name, w, s, cubic):
         box(x1 * 0.3, 200, x1 * 0.7, 200 + w * 0.7)
     elif name == "O":
         cx, rx = 350 * s + w / 4, 320 * s
-        ring(cx, 350, rx + w / 4, 360, False)
-        ring(cx, 350, rx - w * 0.75, 360 - w, True)
+        ring(cx, 350, rx + w / 4, 360, True)
+        ring(cx, 350, rx - w * 0.75, 360 - w, False)
     elif name == "acute":
         pen.moveTo((100, 750)); pen.lineTo((180 + w / 2, 900)); pen.lineTo((260 + w, 900)); pen.lineTo((140 + w / 2, 750))
         pen.closePath()
@@ -86,13 +95,14 @@ def master(path, w, s, cubic, weightClass, xHeight):
     if cubic:
         charStrings = {}
         for name in ORDER:
-            pen = T2CharStringPen(advance(name, w, s), None)
+            charStringPen = T2CharStringPen(advance(name, w, s), None)
+            pen = ReverseContourPen(charStringPen)  # PostScript runs an outer contour counter-clockwise
             if name == "Aacute":
                 draw(pen, "A", w, s, True)
                 draw(pen, "acute", w, s, True)
             else:
                 draw(pen, name, w, s, True)
-            charStrings[name] = pen.getCharString()
+            charStrings[name] = charStringPen.getCharString()
         fb.setupCFF("VarTestCFF2", {"FullName": "VarTest CFF2"}, charStrings, {})
         for name in ORDER:
             bounds = charStrings[name].calcBounds(None)
