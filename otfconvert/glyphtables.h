@@ -57,9 +57,14 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
                                 ConversionFailure& failure);
 
 // loca in the form shortOffsets() chooses; maxp version 1.0 with the walk's largest glyph
-// and no instructions or components.
+// and no components. The glyphs carry no instructions; the limits of the font's own
+// programs (fpgm, prep, which go over as they are) come from the source's maxp when it is a
+// version 1.0 one, and are all 0 otherwise.
 void writeLoca(SfntWriter& writer, const GlyphTables& tables);
-void writeMaxp(SfntWriter& writer, const GlyphTables& tables);
+void writeMaxp(SfntWriter& writer, const GlyphTables& tables, ByteView sourceMaxp);
+
+// The source face's maxp table (its first 32 bytes at most), for writeMaxp.
+ByteBuffer sourceMaxpOf(FT_Face face);
 
 // A metrics table (hmtx or vmtx) of one advance and one side bearing per glyph, the run of
 // equal advances at its end written once, as the format allows. Returns the number of long

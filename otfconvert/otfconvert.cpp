@@ -84,7 +84,7 @@ ConversionError convertFace(FT_Face face, void* request, ConversionFailure& fail
     ByteBuffer& out = writer.bytes();
     alignBearings(out, bearingsOf(out, places), tables);
     writeLoca(writer, tables);
-    writeMaxp(writer, tables);
+    writeMaxp(writer, tables, sourceMaxpOf(face).view());
     completeHead(out, head, tables);
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();

@@ -110,6 +110,18 @@ void expectInstanceDrawsLikeTheVariableFont(const std::string& path, const Point
     ASSERT_EQ(FT_Get_Var_Design_Coordinates(v, 1, coordinates), 0);  // wght comes first
     EXPECT_EQ(os2->usWeightClass, std::lround(static_cast<double>(coordinates[0]) / 65536));
 
+    // The font's own programs go over, and so do the limits maxp gives them.
+    if (trueTypeSource) {
+        const auto* expectedMaxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(v, FT_SFNT_MAXP));
+        const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(s, FT_SFNT_MAXP));
+        ASSERT_NE(maxp, nullptr);
+        EXPECT_EQ(maxp->maxZones, expectedMaxp->maxZones);
+        EXPECT_EQ(maxp->maxTwilightPoints, expectedMaxp->maxTwilightPoints);
+        EXPECT_EQ(maxp->maxStorage, expectedMaxp->maxStorage);
+        EXPECT_EQ(maxp->maxFunctionDefs, expectedMaxp->maxFunctionDefs);
+        EXPECT_EQ(maxp->maxStackElements, expectedMaxp->maxStackElements);
+    }
+
     // No table of the variations is left, and the directory is one FreeType's sfnt layer reads.
     const auto directory = TableDirectory::read(font.bytes.view());
     ASSERT_TRUE(directory);
