@@ -68,6 +68,16 @@ private:
 
 bool isVariable(FT_Face face) { return FT_IS_SFNT(face) && FT_HAS_MULTIPLE_MASTERS(face); }
 
+// The ASCII letters of a Macintosh Roman name, anything beyond them as '?'.
+std::string asciiOf(ByteView text) {
+    std::string result;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint8_t c = *text.u8(at);
+        result += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return result;
+}
+
 // UTF-16 in big-endian order (the name records of the Unicode and Windows platforms) as UTF-8.
 std::string utf8FromUtf16(ByteView text) {
     std::string result;
@@ -100,35 +110,33 @@ std::string utf8FromUtf16(ByteView text) {
     return result;
 }
 
-// The name `nameId` of the face: the English Windows record first, then any Windows or
-// Unicode record, then a Macintosh Roman one (its ASCII letters). Empty when there is none.
-std::string nameOf(FT_Face face, FT_UInt nameId) {
+// A name id's place in a list of the ids asked for (nameIdSlots of them), or -1.
+using NameSlots = std::vector<std::int32_t>;
+constexpr std::size_t nameIdSlots = 0x10000;
+
+// The names the slots ask for, in one pass over the face's name records: for each, the
+// English Windows record first, then any Windows or Unicode record, then a Macintosh Roman
+// one (its ASCII letters); empty where there is none.
+std::vector<std::string> namesOf(FT_Face face, const NameSlots& slots, std::size_t count) {
     constexpr FT_UShort windows = 3, unicode = 0, macintosh = 1, englishUnitedStates = 0x409;
-    int bestRank = 0;
-    std::string best;
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
-    for (FT_UInt i = 0; i < count; ++i) {
+    std::vector<std::string> names(count);
+    std::vector<int> ranks(count, 0);
+    const FT_UInt records = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < records; ++i) {
         FT_SfntName name{};
-        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != nameId) continue;
-        const ByteView text({name.string, name.string_len});
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id >= slots.size() || slots[name.name_id] < 0) continue;
+        const auto slot = static_cast<std::size_t>(slots[name.name_id]);
         int rank = 0;
         if (name.platform_id == windows && name.language_id == englishUnitedStates) rank = 4;
         else if (name.platform_id == windows) rank = 3;
         else if (name.platform_id == unicode) rank = 2;
         else if (name.platform_id == macintosh && name.encoding_id == 0) rank = 1;
-        if (rank <= bestRank) continue;
-        bestRank = rank;
-        if (rank == 1) {
-            best.clear();
-            for (std::size_t at = 0; at < text.size(); ++at) {
-                const std::uint8_t c = *text.u8(at);
-                best += c < 0x80 ? static_cast<char>(c) : '?';
-            }
-        } else {
-            best = utf8FromUtf16(text);
-        }
+        if (rank <= ranks[slot]) continue;
+        const ByteView text({name.string, name.string_len});
+        names[slot] = rank == 1 ? asciiOf(text) : utf8FromUtf16(text);
+        ranks[slot] = rank;
     }
-    return best;
+    return names;
 }
 
 ConversionError gatherDesignSpace(FT_Face face, void* request, ConversionFailure& failure) {
@@ -141,9 +149,19 @@ ConversionError gatherDesignSpace(FT_Face face, void* request, ConversionFailure
         space.axes.push_back({static_cast<std::uint32_t>(axis.tag), static_cast<double>(axis.minimum) / fixedOne,
                               static_cast<double>(axis.def) / fixedOne, static_cast<double>(axis.maximum) / fixedOne});
     }
+    // Instances often share a subfamily name id, and a name table can be long: the names
+    // are looked for once, in one pass over its records.
+    NameSlots slots(nameIdSlots, -1);
+    std::size_t ids = 0;
+    for (FT_UInt i = 0; i < variations->num_namedstyles; ++i) {
+        const FT_UInt id = variations->namedstyle[i].strid;
+        if (id < nameIdSlots && slots[id] < 0) slots[id] = static_cast<std::int32_t>(ids++);
+    }
+    const std::vector<std::string> names = namesOf(face, slots, ids);
     for (FT_UInt i = 0; i < variations->num_namedstyles; ++i) {
         const FT_Var_Named_Style& style = variations->namedstyle[i];
-        NamedInstance instance{nameOf(face, style.strid), {}};
+        const std::int32_t slot = style.strid < nameIdSlots ? slots[style.strid] : -1;
+        NamedInstance instance{slot < 0 ? std::string() : names[static_cast<std::size_t>(slot)], {}};
         for (FT_UInt a = 0; a < variations->num_axis; ++a) {
             instance.coordinates.push_back(static_cast<double>(style.coords[a]) / fixedOne);
         }
@@ -341,7 +359,7 @@ ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& fai
     writeDirection(writer, tableTag("hmtx"), horizontal, hhea);
     if (vertical) writeDirection(writer, tableTag("vmtx"), verticalMetrics, vhea);
     writeLoca(writer, tables);
-    writeMaxp(writer, tables);
+    writeMaxp(writer, tables, sourceMaxpOf(face).view());
     ByteBuffer& out = writer.bytes();
     completeHead(out, head.offset, tables);
     setVariedFields(face, out, places);
