@@ -155,12 +155,14 @@ bool choosePoint(const DesignSpace& space, const InstanceChoice& choice, const O
     return false;
 }
 
-void printConversionFailure(const char* path, const ConversionFailure& failure) {
+// As the conversion's failures are printed; on standard error when the job goes to
+// standard output, which the run has not taken over yet.
+void printConversionFailure(const Options& options, const ConversionFailure& failure) {
     if (conversionErrorNamesGlyph(failure.error)) {
-        std::printf("client: %s: glyph %u %s\n", path, static_cast<unsigned>(failure.glyph),
-                    conversionErrorText(failure.error));
+        std::fprintf(console(options), "client: %s: glyph %u %s\n", options.trueTypeName,
+                     static_cast<unsigned>(failure.glyph), conversionErrorText(failure.error));
     } else {
-        std::printf("client: %s %s\n", path, conversionErrorText(failure.error));
+        std::fprintf(console(options), "client: %s %s\n", options.trueTypeName, conversionErrorText(failure.error));
     }
 }
 
@@ -186,7 +188,7 @@ bool prepareInstance(FontFile& font, const Options& options) {
         return false;
     }
     if (!read) {
-        printConversionFailure(path, failure);
+        printConversionFailure(options, failure);
         return false;
     }
     if (space.axes.empty()) {
@@ -200,7 +202,7 @@ bool prepareInstance(FontFile& font, const Options& options) {
 
     ConvertedFont instance;
     if (!instanceFontFile(path, options.faceIndex, request, instance, failure)) {
-        printConversionFailure(path, failure);
+        printConversionFailure(options, failure);
         return false;
     }
     std::fprintf(console(options), "%s: instance %s of %u, converted for download, %u glyphs\n", path, label.c_str(),
