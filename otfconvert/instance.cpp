@@ -59,6 +59,7 @@ public:
     Variations(const Variations&) = delete;
     Variations& operator=(const Variations&) = delete;
     const FT_MM_Var* operator->() const { return variations_; }
+    const FT_MM_Var& operator*() const { return *variations_; }
     explicit operator bool() const { return variations_ != nullptr; }
 
 private:
@@ -319,7 +320,7 @@ ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& fai
     if (!isVariable(face)) return fail(failure, ConversionError::notVariable);
     const Variations variations(face);
     if (!variations) return fail(failure, ConversionError::unreadableTable);
-    if (!setInstance(face, *variations.operator->(), *job.request)) return fail(failure, ConversionError::noSuchInstance);
+    if (!setInstance(face, *variations, *job.request)) return fail(failure, ConversionError::noSuchInstance);
 
     const std::vector<std::uint32_t> kept = tablesToCopy(face, leftOutTables);
     const auto found = [&](const char (&tag)[5]) { return std::ranges::binary_search(kept, tableTag(tag)); };
@@ -363,7 +364,7 @@ ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& fai
     ByteBuffer& out = writer.bytes();
     completeHead(out, head.offset, tables);
     setVariedFields(face, out, places);
-    setClasses(face, *variations.operator->(), out, placeOf(places, tableTag("OS/2")));
+    setClasses(face, *variations, out, placeOf(places, tableTag("OS/2")));
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();
     font.glyphCount = glyphCount;
