@@ -2,10 +2,14 @@
 // instance made by the conversion library.
 #include "tovanchart/instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "sfnt/directory.h"
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 #include "otfconvert/instance.h"
@@ -72,6 +76,41 @@ std::optional<InstanceChoice> parseInstanceChoice(std::string_view text) {
         if (comma == std::string_view::npos) return choice;
         text.remove_prefix(comma + 1);
     }
+}
+
+namespace {
+
+// `count` bytes of the file from `at`, or nothing when the file does not hold them.
+std::optional<std::vector<std::uint8_t>> readBytes(FontFile& font, std::uint64_t at, std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t done = 0; done < count;) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::size_t>(count - done, 0xFFFF));
+        const auto position = offsetPlus(0, at + done);
+        if (!position || !font.seek(*position) || !font.read(piece, bytes.data() + done)) return std::nullopt;
+        done += piece;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool listsVariations(FontFile& font, std::uint32_t faceIndex) {
+    std::uint64_t directory = 0;
+    const auto start = readBytes(font, 0, collectionHeaderBytes);
+    if (!start) return false;
+    if (isCollection(ByteView(*start))) {
+        const auto header = readCollectionHeader(ByteView(*start));
+        if (!header || faceIndex >= header->faceCount) return false;
+        const auto offset = readBytes(font, faceOffsetAt(faceIndex), faceOffsetBytes);
+        if (!offset) return false;
+        directory = *ByteView(*offset).u32(0);
+    }
+    const auto offsetBytes = readBytes(font, directory, offsetTableBytes);
+    const auto offsetTable = offsetBytes ? readOffsetTable(ByteView(*offsetBytes)) : std::nullopt;
+    if (!offsetTable) return false;
+    const auto records = readBytes(font, directory, offsetTable->directoryBytes());
+    const auto tables = records ? TableDirectory::read(ByteView(*records)) : std::nullopt;
+    return tables && tables->find(tableTag("fvar")).has_value();
 }
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
@@ -169,10 +208,13 @@ void printConversionFailure(const Options& options, const ConversionFailure& fai
 }  // namespace
 
 bool prepareInstance(FontFile& font, const Options& options) {
+    // Only a face whose directory lists fvar is asked about through FreeType.
+    const bool variable = listsVariations(font, options.faceIndex);
+    if (options.instance == nullptr && !variable) return true;
     const char* path = options.trueTypeName;
     DesignSpace space;
     ConversionFailure failure;
-    const bool read = readDesignSpaceFile(path, options.faceIndex, space, failure);
+    const bool read = variable && readDesignSpaceFile(path, options.faceIndex, space, failure);
     if (options.instance == nullptr) {
         // A font FreeType cannot read is the registration's to refuse, as it always was.
         if (read && !space.axes.empty()) {
@@ -187,7 +229,7 @@ bool prepareInstance(FontFile& font, const Options& options) {
                      options.instance);
         return false;
     }
-    if (!read) {
+    if (variable && !read) {
         printConversionFailure(options, failure);
         return false;
     }

@@ -33,6 +33,10 @@ struct InstanceChoice {
 // decimal value), anything else a name. Empty when a location is malformed.
 std::optional<InstanceChoice> parseInstanceChoice(std::string_view text);
 
+// True when face `faceIndex` of the file (the font itself when it is no collection) lists an
+// fvar table in its directory: the one sign of a variable font that needs no FreeType.
+bool listsVariations(FontFile& font, std::uint32_t faceIndex);
+
 // With -n, refuses a font that is not variable and an instance or location it lacks, or
 // makes the instance and has `font` serve it, printing what it made; without -n, notes a
 // variable font. False after printing why.

@@ -122,6 +122,27 @@ TEST(VariableFont, InstanceOptionNeedsAValueAndAFontFile) {
     EXPECT_FALSE(std::filesystem::exists(job));
 }
 
+TEST(VariableFont, OnlyAFaceWhoseDirectoryListsFvarIsTakenForVariable) {
+    ScratchDir dir;
+    const Bytes sans = toBytes(readFile(sansPath));
+    const std::string cut = dir.file("cut.ttf");
+    writeFile(cut, Bytes(sans.begin(), sans.begin() + 40));  // the directory breaks off
+    const std::string faces = dir.file("faces.ttc");
+    writeFile(faces, twoFaceCollection().build());
+    const struct {
+        std::string path;
+        std::uint32_t face;
+        bool variable;
+    } cases[] = {
+        {sansPath, 0, true}, {cff2Path, 0, true}, {dejaVuSans, 0, false}, {cut, 0, false}, {faces, 1, false},
+        {faces, 2, false},
+    };
+    for (const auto& c : cases) {
+        FontFile font(std::fopen(c.path.c_str(), "rb"));
+        EXPECT_EQ(listsVariations(font, c.face), c.variable) << c.path << " face " << c.face;
+    }
+}
+
 TEST(VariableFont, InstanceChoiceIsANumberANameOrALocation) {
     const auto number = parseInstanceChoice("12");
     ASSERT_TRUE(number);
