@@ -2,9 +2,12 @@
 // 65,535 glyphs; the Type 1 font Nimbus Sans, 855 glyphs) timed beside its floor, FreeType alone loading every glyph's outline
 // unscaled, in the same iterations: the counter `ratio` is the conversion's time over
 // FreeType's, `cpu_ratio` the same for processor time, which other work on a shared
-// machine disturbs less. Beside them the whole -t run of that face, all 256 blocks. Each
-// reports the peak of the process's heap during the work, counted by a malloc that wraps
-// the C library's for this program (FreeType's memory included).
+// machine disturbs less. Beside them the whole -t run of that face, all 256 blocks. The
+// same for the named instance Bold of a variable CJK font (12,728 glyphs, made by
+// bench/make_variable_cjk.py; its path in TOVAN_VARIABLE_CJK, by default
+// build-release/VariableCJK.ttf) beside FreeType loading every outline at that instance,
+// and the whole -t -n run. Each reports the peak of the process's heap during the work,
+// counted by a malloc that wraps the C library's for this program (FreeType's memory included).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -23,7 +27,10 @@
 
 #include "bench/chartjobs.h"
 #include "bench/timing.h"
+#include FT_MULTIPLE_MASTERS_H
+
 #include "otfconvert/freetypeface.h"
+#include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 #include "otfconvert/type1.h"
 #include "support/scratchdir.h"
@@ -114,10 +121,12 @@ using tovan::bench::Clock;
 using tovan::bench::cpuSeconds;
 using tovan::bench::secondsSince;
 
-// The floor: every glyph's outline decoded by FreeType, unscaled and unhinted.
-bool loadEveryOutline(const Source& font, std::size_t& points) {
-    const tovan::FreeTypeFace source(font.path, font.face);
+// The floor: every glyph's outline decoded by FreeType, unscaled and unhinted; of a
+// variable font, at its named instance `named` (from 1) when that is not 0.
+bool loadEveryOutline(const char* path, long faceIndex, FT_UInt named, std::size_t& points) {
+    const tovan::FreeTypeFace source(path, faceIndex);
     bool ok = static_cast<bool>(source);
+    if (ok && named != 0) ok = FT_Set_Named_Instance(source.get(), named) == 0;
     for (FT_Long g = 0; ok && g < source->num_glyphs; ++g) {
         const auto glyph = static_cast<FT_UInt>(g);
         ok = FT_Load_Glyph(source.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
@@ -138,7 +147,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) 
         auto start = Clock::now();
         double cpu = cpuSeconds();
         std::size_t points = 0;
-        if (!loadEveryOutline(*source, points)) {
+        if (!loadEveryOutline(source->path, source->face, 0, points)) {
             state.SkipWithError("FreeType cannot load the face");
             break;
         }
@@ -208,6 +217,91 @@ void BM_PostScriptRun(benchmark::State& state) {
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
 }
 BENCHMARK(BM_PostScriptRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+const char* variableCjk() {
+    const char* path = std::getenv("TOVAN_VARIABLE_CJK");
+    return path != nullptr ? path : "build-release/VariableCJK.ttf";
+}
+constexpr FT_UInt boldInstance = 3;
+
+// The named instance Bold of the variable CJK font beside FreeType loading every outline there.
+void BM_InstanceBesideFreeType(benchmark::State& state) {
+    if (!std::filesystem::exists(variableCjk())) {
+        state.SkipWithError("no variable CJK font: make it with bench/make_variable_cjk.py");
+        return;
+    }
+    double freeTypeSeconds = 0, instanceSeconds = 0, freeTypeCpu = 0, instanceCpu = 0;
+    std::size_t freeTypePeak = 0, instancePeak = 0, fontBytes = 0;
+    for (auto _ : state) {
+        std::size_t base = heap::start();
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        std::size_t points = 0;
+        if (!loadEveryOutline(variableCjk(), 0, boldInstance, points)) {
+            state.SkipWithError("FreeType cannot load the instance");
+            break;
+        }
+        benchmark::DoNotOptimize(points);
+        freeTypeSeconds += secondsSince(start);
+        freeTypeCpu += cpuSeconds() - cpu;
+        freeTypePeak = heap::peak - base;
+
+        base = heap::start();
+        start = Clock::now();
+        cpu = cpuSeconds();
+        tovan::ConvertedFont font;
+        tovan::ConversionFailure failure;
+        if (!tovan::instanceFontFile(variableCjk(), 0, {boldInstance, {}}, font, failure)) {
+            state.SkipWithError("the instance failed");
+            break;
+        }
+        const double made = secondsSince(start);
+        instanceCpu += cpuSeconds() - cpu;
+        instancePeak = heap::peak - base;
+        fontBytes = font.bytes.size();
+        state.SetIterationTime(made);
+        instanceSeconds += made;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["freetype_ms"] = iterations > 0 ? freeTypeSeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = freeTypeSeconds > 0 ? instanceSeconds / freeTypeSeconds : 0;
+    state.counters["cpu_ratio"] = freeTypeCpu > 0 ? instanceCpu / freeTypeCpu : 0;
+    state.counters["font_MB"] = static_cast<double>(fontBytes) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(instancePeak) / 1e6;
+    state.counters["freetype_peak_heap_MB"] = static_cast<double>(freeTypePeak) / 1e6;
+}
+BENCHMARK(BM_InstanceBesideFreeType)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The whole -t -n run of the instance: made, registered, every block downloaded and charted.
+void BM_InstanceRun(benchmark::State& state) {
+    if (!std::filesystem::exists(variableCjk())) {
+        state.SkipWithError("no variable CJK font: make it with bench/make_variable_cjk.py");
+        return;
+    }
+    tovan::testing::ScratchDir dir;
+    const std::string job = dir.file("chart.job");
+    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", variableCjk(), "-n", "Bold"};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t base = heap::start();
+        int status = 0;
+        {
+            QuietStdout quiet;
+            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+        }
+        peak = heap::peak - base;
+        if (status != 0) {
+            state.SkipWithError("the -n run failed");
+            break;
+        }
+    }
+    state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_InstanceRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the conversions: the kind the font-file layer tells from the first
 // bytes chooses the unpacking of a web font (WOFF, WOFF2), the conversion of a Type 1 font,
 // or the conversion of PostScript outlines of an sfnt (FreeType opening them from memory, as
-// the first face or, steered by the input's last byte, the second), then
-// registers whatever converts with the TrueType library and downloads the whole font into
-// a memory stream. Any crash, out-of-bounds access, undefined behaviour or leaked block is
-// a fault: a hostile font must only ever be refused, by the conversion or the library.
+// the first face or, steered by the input's last byte, the second), then registers whatever
+// converts with the TrueType library and downloads the whole font into a memory stream. An
+// input that is a variable font is also made into one of its named instances (which one
+// steered by the input's first byte), and the instance registered and downloaded the same
+// way. Any crash, out-of-bounds access, undefined behaviour or leaked block is a fault: a
+// hostile font must only ever be refused, by the conversion or the library.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <span>
 
 #include "fuzz/memoryfont.h"
+#include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 #include "otfconvert/type1.h"
 #include "otfconvert/webfont.h"
@@ -22,24 +25,11 @@
 
 using namespace tovan::fuzzing;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
-    tovan::ConvertedFont font;
-    tovan::ConversionFailure failure;
-    const std::span bytes(data, size);
-    bool converted = false;
-    switch (tovan::fontFileKindOf(tovan::ByteView(bytes.first(std::min(size, tovan::fontFileKindBytes))))) {
-        case tovan::FontFileKind::woff:
-        case tovan::FontFileKind::woff2: converted = tovan::unpackWebFontBytes(bytes, face, font, failure); break;
-        case tovan::FontFileKind::type1: converted = tovan::convertType1Bytes(bytes, font, failure); break;
-        default: converted = tovan::convertFontBytes(bytes, face, font, failure); break;
-    }
-    if (!converted) {
-        if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) std::abort();
-        return 0;
-    }
-    if (font.bytes.size() < 12 || (font.outlinesConverted && font.glyphCount == 0)) std::abort();
+namespace {
 
+// Registers the font made from the input and downloads all of it.
+void downloadMade(const tovan::ConvertedFont& font) {
+    if (font.bytes.size() < 12 || (font.outlinesConverted && font.glyphCount == 0)) std::abort();
     tovan::libraryState.handleCounter = 0;
     tovan::tovanttlib_Initialize(allocate, release);
     File file{font.bytes.data(), font.bytes.size(), 0};
@@ -53,5 +43,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();
+}
+
+// What a conversion gave: the font downloaded, or a refusal that leaves no font and names its error.
+void checkOutcome(bool made, const tovan::ConvertedFont& font, const tovan::ConversionFailure& failure) {
+    if (made) {
+        downloadMade(font);
+    } else if (failure.error == tovan::ConversionError::none || !font.bytes.empty()) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint32_t face = size > 0 && data[size - 1] == 0xFF ? 1 : 0;
+    tovan::ConvertedFont font;
+    tovan::ConversionFailure failure;
+    const std::span bytes(data, size);
+    bool made = false;
+    switch (tovan::fontFileKindOf(tovan::ByteView(bytes.first(std::min(size, tovan::fontFileKindBytes))))) {
+        case tovan::FontFileKind::woff:
+        case tovan::FontFileKind::woff2: made = tovan::unpackWebFontBytes(bytes, face, font, failure); break;
+        case tovan::FontFileKind::type1: made = tovan::convertType1Bytes(bytes, font, failure); break;
+        default: made = tovan::convertFontBytes(bytes, face, font, failure); break;
+    }
+    checkOutcome(made, font, failure);
+
+    tovan::DesignSpace space;
+    if (!tovan::readDesignSpaceBytes(bytes, face, space, failure) || space.instances.empty()) return 0;
+    const auto named = static_cast<std::uint32_t>(data[0] % space.instances.size() + 1);
+    checkOutcome(tovan::instanceFontBytes(bytes, face, {named, {}}, font, failure), font, failure);
     return 0;
 }

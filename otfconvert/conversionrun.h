@@ -15,14 +15,13 @@ namespace tovan {
 // conversions that reach such a face another way (an unpacked web font).
 ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure);
 
-// Opens face `faceIndex` of the font `args` describes and hands it to `convertFace`
-// (FT_Face -> ConversionError), which fills `font`. True when it succeeded.
-template <class ConvertFace>
-bool runConversion(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure,
-                   ConvertFace convertFace) {
-    font = ConvertedFont{};
+// Opens face `faceIndex` (below 65536: FreeType keeps the named instance of a variable font
+// in the index's upper half) of the font `args` describes and hands it to `work`
+// (FT_Face -> ConversionError), which notes its failure in `failure`. Memory running out
+// anywhere is a failure of its own. True when the work succeeded.
+template <class Work>
+bool runOnFace(const FT_Open_Args& args, std::uint32_t faceIndex, ConversionFailure& failure, Work work) {
     failure = {};
-    // FreeType keeps the named instance of a variable font in the index's upper half.
     if (faceIndex > 0xFFFF) {
         fail(failure, ConversionError::unreadableFont);
         return false;
@@ -34,15 +33,24 @@ bool runConversion(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedF
         } else if (!face) {
             fail(failure, ConversionError::unreadableFont);
         } else {
-            convertFace(face.get());
+            work(face.get());
         }
     } catch (const std::bad_alloc&) {
         fail(failure, ConversionError::outOfMemory);
     } catch (const std::length_error&) {
         fail(failure, ConversionError::outOfMemory);
     }
-    if (failure.error != ConversionError::none) font = ConvertedFont{};
     return failure.error == ConversionError::none;
+}
+
+// runOnFace for a conversion that fills `font`: left empty on every failure.
+template <class ConvertFace>
+bool runConversion(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& font, ConversionFailure& failure,
+                   ConvertFace convertFace) {
+    font = ConvertedFont{};
+    if (runOnFace(args, faceIndex, failure, convertFace)) return true;
+    font = ConvertedFont{};
+    return false;
 }
 
 }  // namespace tovan

@@ -102,10 +102,49 @@ int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 constexpr FT_Outline_Funcs walker{moveTo, lineTo, conicTo, cubicTo, 0, 0};
 
+// A 26.6 coordinate rounded to whole units, halves away from zero, as roundCoordinate does.
+std::int64_t roundFixed(FT_Pos value) { return value < 0 ? -((-value + 32) >> 6) : (value + 32) >> 6; }
+
+// True for an outline already in TrueType's form: only quadratic curves, filled to the
+// right of its path (FreeType marks outlines filled the other way, PostScript's).
+bool isTrueTypeOutline(const FT_Outline& outline) {
+    if ((outline.flags & FT_OUTLINE_REVERSE_FILL) != 0) return false;
+    for (short i = 0; i < outline.n_points; ++i) {
+        if (FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_CUBIC) return false;
+    }
+    return true;
+}
+
+// A TrueType outline goes over as it comes, point for point (implied on-curve points stay
+// implied), each point rounded once.
+bool copyTrueTypeOutline(const FT_Outline& outline, TrueTypeOutline& result) {
+    result.points.reserve(static_cast<std::size_t>(std::max<short>(outline.n_points, 0)));
+    for (short i = 0; i < outline.n_points; ++i) {
+        const std::int64_t x = roundFixed(outline.points[i].x);
+        const std::int64_t y = roundFixed(outline.points[i].y);
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return false;
+        result.points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                 FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON});
+    }
+    short previous = -1;
+    for (short c = 0; c < outline.n_contours; ++c) {
+        const short end = outline.contours[c];
+        if (end <= previous || end >= outline.n_points) return false;  // FreeType checked them; so do we
+        result.contourEnds.push_back(static_cast<std::uint32_t>(end));
+        previous = end;
+    }
+    return previous == outline.n_points - 1;
+}
+
 }  // namespace
 
 bool convertOutline(const FT_Outline& outline, double tolerance, TrueTypeOutline& result) {
     result.clear();
+    if (isTrueTypeOutline(outline)) {
+        if (copyTrueTypeOutline(outline, result)) return true;
+        result.clear();
+        return false;
+    }
     ContourBuilder builder{tolerance, result};
     FT_Outline source = outline;  // FreeType's walk takes a non-const outline; it reads only
     const FT_Error error = FT_Outline_Decompose(&source, &walker, &builder);

@@ -29,7 +29,10 @@ struct TrueTypeOutline {
 // the right) from the same first point, and every point is rounded to the grid once, at
 // the end; a line that rounds to no length is left out. The result therefore lies within
 // `tolerance` plus half a unit in each direction (the rounding) of the source's curves.
-// False when a point of the source or of the result lies outside the 16-bit range.
+// An outline already in TrueType's form (quadratic, filled to the right of its path: a
+// TrueType glyph, a variable one at an instance included) goes over point for point, each
+// point rounded once. False when a point of the source or of the result lies outside the
+// 16-bit range.
 bool convertOutline(const FT_Outline& outline, double tolerance, TrueTypeOutline& result);
 
 }  // namespace tovan

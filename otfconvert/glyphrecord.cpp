@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
-#include "sfnt/writer.h"
 
 namespace tovan {
 
@@ -20,25 +20,33 @@ enum : std::uint8_t {
     ySameOrPositiveFlag = 0x20,
 };
 
-// One coordinate step: its flag bits, and its bytes appended to `out`.
-std::uint8_t encodeStep(std::int32_t step, std::uint8_t shortFlag, std::uint8_t sameOrPositiveFlag,
-                        ByteBuffer& out) {
+// One coordinate step: its flag bits, and its bytes written at `out`, which moves past them.
+std::uint8_t encodeStep(std::int32_t step, std::uint8_t shortFlag, std::uint8_t sameOrPositiveFlag, std::uint8_t*& out) {
     if (step == 0) return sameOrPositiveFlag;
     if (step >= -255 && step <= 255) {
-        out.push_back(static_cast<std::uint8_t>(step < 0 ? -step : step));
+        *out++ = static_cast<std::uint8_t>(step < 0 ? -step : step);
         return static_cast<std::uint8_t>(shortFlag | (step > 0 ? sameOrPositiveFlag : 0));
     }
-    put16(out, static_cast<std::uint32_t>(step));  // its low 16 bits: the step in two's complement
+    // Its low 16 bits: the step in two's complement, big-endian.
+    *out++ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(step) >> 8);
+    *out++ = static_cast<std::uint8_t>(step);
     return 0;
 }
 
 bool fitsStep(std::int32_t step) { return step >= -32768 && step <= 32767; }
 
+std::uint8_t* write16(std::uint8_t* out, std::uint32_t value) {
+    out[0] = static_cast<std::uint8_t>(value >> 8);
+    out[1] = static_cast<std::uint8_t>(value);
+    return out + 2;
+}
+
 }  // namespace
 
 GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& glyf, GlyphBox& box) {
     const auto& points = outline.points;
-    if (outline.contourEnds.size() > std::size_t(std::numeric_limits<std::int16_t>::max()) ||
+    const std::size_t contours = outline.contourEnds.size();
+    if (contours > std::size_t(std::numeric_limits<std::int16_t>::max()) ||
         points.size() > std::numeric_limits<std::uint16_t>::max()) {
         return GlyphRecordResult::tooLarge;
     }
@@ -50,41 +58,55 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
         yMax = std::max(yMax, p.y);
     }
 
-    // Flags and both coordinate arrays are gathered first: the flags precede them.
-    thread_local ByteBuffer flags, xs, ys;
-    flags.clear();
-    xs.clear();
-    ys.clear();
+    // Flags and both coordinate arrays are gathered first: the flags precede them. Each
+    // point takes one flag and at most two bytes in each array.
+    thread_local std::vector<std::uint8_t> flags, xs, ys;
+    flags.resize(points.size());
+    xs.resize(2 * points.size());
+    ys.resize(2 * points.size());
+    std::uint8_t* x = xs.data();
+    std::uint8_t* y = ys.data();
     GridPoint previous{0, 0, true};
-    for (const GridPoint& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const GridPoint& p = points[i];
         const std::int32_t dx = p.x - previous.x;
         const std::int32_t dy = p.y - previous.y;
         if (!fitsStep(dx) || !fitsStep(dy)) return GlyphRecordResult::outOfRange;
-        flags.push_back(static_cast<std::uint8_t>((p.onCurve ? onCurveFlag : 0) |
-                                                  encodeStep(dx, xShortFlag, xSameOrPositiveFlag, xs) |
-                                                  encodeStep(dy, yShortFlag, ySameOrPositiveFlag, ys)));
+        flags[i] = static_cast<std::uint8_t>((p.onCurve ? onCurveFlag : 0) |
+                                             encodeStep(dx, xShortFlag, xSameOrPositiveFlag, x) |
+                                             encodeStep(dy, yShortFlag, ySameOrPositiveFlag, y));
         previous = p;
     }
+    const auto xBytes = static_cast<std::size_t>(x - xs.data());
+    const auto yBytes = static_cast<std::size_t>(y - ys.data());
 
+    // The record is written in room for its longest form, then cut to what it took.
     const std::size_t start = glyf.size();
-    put16(glyf, static_cast<std::uint32_t>(outline.contourEnds.size()));
-    for (const std::int32_t v : {xMin, yMin, xMax, yMax}) put16(glyf, static_cast<std::uint32_t>(v));
-    for (const std::uint32_t end : outline.contourEnds) put16(glyf, end);
-    put16(glyf, 0);  // no instructions
+    glyf.resize(start + 12 + 2 * contours + flags.size() + xBytes + yBytes + 1);
+    std::uint8_t* out = glyf.data() + start;
+    out = write16(out, static_cast<std::uint32_t>(contours));
+    for (const std::int32_t v : {xMin, yMin, xMax, yMax}) out = write16(out, static_cast<std::uint32_t>(v));
+    for (const std::uint32_t end : outline.contourEnds) out = write16(out, end);
+    out = write16(out, 0);  // no instructions
     for (std::size_t i = 0; i < flags.size();) {
         std::size_t run = 1;
         while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) ++run;
         if (run > 1) {
-            glyf.push_back(flags[i] | repeatFlag);
-            glyf.push_back(static_cast<std::uint8_t>(run - 1));
+            *out++ = flags[i] | repeatFlag;
+            *out++ = static_cast<std::uint8_t>(run - 1);
         } else {
-            glyf.push_back(flags[i]);
+            *out++ = flags[i];
         }
         i += run;
     }
-    glyf.append(xs.data(), xs.size());
-    glyf.append(ys.data(), ys.size());
-    if ((glyf.size() - start) % 2 != 0) glyf.push_back(0);
+    out = std::copy_n(xs.data(), xBytes, out);
+    out = std::copy_n(ys.data(), yBytes, out);
+    std::size_t length = static_cast<std::size_t>(out - (glyf.data() + start));
+    if (length % 2 != 0) {
+        *out = 0;  // padded to an even length
+        ++length;
+    }
+    glyf.resize(start + length);
     box = {static_cast<std::int16_t>(xMin), static_cast<std::int16_t>(yMin), static_cast<std::int16_t>(xMax),
            static_cast<std::int16_t>(yMax)};
     return GlyphRecordResult::written;

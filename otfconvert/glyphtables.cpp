@@ -3,6 +3,7 @@
 
 #include FT_BBOX_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +15,9 @@ namespace tovan {
 namespace {
 
 constexpr std::size_t maxpLength = 32;  // version 1.0
+// Its fields for the font's programs: maxZones to maxSizeOfInstructions.
+constexpr std::size_t maxpProgramsStart = 14;
+constexpr std::size_t maxpProgramsEnd = 28;
 // Fields of head.
 constexpr std::size_t headFontBox = 36;
 constexpr std::size_t headIndexToLocFormat = 50;
@@ -64,6 +68,11 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
         GlyphFacts& facts = tables.glyphs[glyph];
         facts.advance = static_cast<double>(face->glyph->linearHoriAdvance) * unitsPerLinear;
         facts.verticalAdvance = static_cast<double>(face->glyph->linearVertAdvance) * unitsPerLinear;
+        if (FT_HAS_VERTICAL(face)) {
+            // The top of the glyph's control box and the bearing down to it from the origin.
+            const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+            facts.verticalOrigin = static_cast<double>(metrics.horiBearingY + metrics.vertBearingY) / 64;
+        }
         if (!convertOutline(face->glyph->outline, tolerance, outline)) {
             return fail(failure, ConversionError::coordinateOutOfRange, glyph);
         }
@@ -105,7 +114,7 @@ void writeLoca(SfntWriter& writer, const GlyphTables& tables) {
     writer.endTable();
 }
 
-void writeMaxp(SfntWriter& writer, const GlyphTables& tables) {
+void writeMaxp(SfntWriter& writer, const GlyphTables& tables, ByteView sourceMaxp) {
     ByteBuffer& out = writer.bytes();
     writer.beginTable(tableTag("maxp"));
     put32(out, 0x00010000);
@@ -114,9 +123,25 @@ void writeMaxp(SfntWriter& writer, const GlyphTables& tables) {
     put16(out, static_cast<std::uint32_t>(tables.maxContours));
     put16(out, 0);  // maxCompositePoints
     put16(out, 0);  // maxCompositeContours
-    put16(out, 1);  // maxZones: no instructions use the twilight zone
-    out.resize(out.size() + maxpLength - 16);  // no instructions, no components
+    const bool programs = sourceMaxp.u32(0) == 0x00010000u && sourceMaxp.has(0, maxpProgramsEnd);
+    if (programs) {
+        // maxZones to maxSizeOfInstructions, as the font's programs need them.
+        for (std::size_t at = maxpProgramsStart; at < maxpProgramsEnd; at += 2) put16(out, *sourceMaxp.u16(at));
+    } else {
+        put16(out, 1);  // maxZones: no instructions use the twilight zone
+    }
+    out.resize(out.size() + maxpLength - (programs ? maxpProgramsEnd : maxpProgramsStart + 2));  // no components
     writer.endTable();
+}
+
+ByteBuffer sourceMaxpOf(FT_Face face) {
+    ByteBuffer maxp;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tableTag("maxp"), 0, nullptr, &length) != 0) return maxp;
+    maxp.resize(std::min<std::size_t>(length, maxpLength));
+    length = maxp.size();
+    if (length != 0 && FT_Load_Sfnt_Table(face, tableTag("maxp"), 0, maxp.data(), &length) != 0) maxp.clear();
+    return maxp;
 }
 
 std::uint16_t writeMetrics(SfntWriter& writer, std::uint32_t tag, std::span<const std::uint16_t> advances,

@@ -32,6 +32,7 @@ struct GlyphFacts {
     std::int32_t curvesTop = 0;      // the top of the source's curves, rounded once (faces with vertical metrics)
     double advance = 0;              // FreeType's horizontal advance, with its fraction
     double verticalAdvance = 0;      // and its vertical one
+    double verticalOrigin = 0;       // the height of FreeType's vertical origin (faces with vertical metrics)
 };
 
 // What the glyphs make together.
@@ -56,9 +57,14 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
                                 ConversionFailure& failure);
 
 // loca in the form shortOffsets() chooses; maxp version 1.0 with the walk's largest glyph
-// and no instructions or components.
+// and no components. The glyphs carry no instructions; the limits of the font's own
+// programs (fpgm, prep, which go over as they are) come from the source's maxp when it is a
+// version 1.0 one, and are all 0 otherwise.
 void writeLoca(SfntWriter& writer, const GlyphTables& tables);
-void writeMaxp(SfntWriter& writer, const GlyphTables& tables);
+void writeMaxp(SfntWriter& writer, const GlyphTables& tables, ByteView sourceMaxp);
+
+// The source face's maxp table (its first 32 bytes at most), for writeMaxp.
+ByteBuffer sourceMaxpOf(FT_Face face);
 
 // A metrics table (hmtx or vmtx) of one advance and one side bearing per glyph, the run of
 // equal advances at its end written once, as the format allows. Returns the number of long

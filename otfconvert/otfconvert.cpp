@@ -9,58 +9,25 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <memory>
-#include <new>
 
 #include "otfconvert/conversionrun.h"
 #include "otfconvert/glyphtables.h"
 #include "otfconvert/sidebearings.h"
+#include "otfconvert/sourcetables.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
 
 namespace {
 
-// Tables of the PostScript outlines and the signature over the old bytes: left out.
-constexpr std::array droppedTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG")};
 // Tables written anew (head is copied first, then completed).
 constexpr std::array rebuiltTables{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
+// Left out of the copy: the tables of the PostScript outlines and the signature over the old
+// bytes, and those written anew.
+constexpr std::array leftOutTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG"),
+                                   tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
 
 constexpr std::size_t headLength = 54;
-
-bool hasTable(FT_Face face, std::uint32_t tag) {
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0;
-}
-
-// The tables of the face's own directory that go over unchanged, sorted, without repeats.
-std::vector<std::uint32_t> keptTables(FT_Face face) {
-    std::vector<std::uint32_t> tags;
-    FT_ULong tag = 0, length = 0;
-    for (FT_UInt i = 0; FT_Sfnt_Table_Info(face, i, &tag, &length) == 0; ++i) {
-        const auto t = static_cast<std::uint32_t>(tag);
-        if (std::ranges::find(droppedTables, t) == droppedTables.end() &&
-            std::ranges::find(rebuiltTables, t) == rebuiltTables.end()) {
-            tags.push_back(t);
-        }
-    }
-    std::ranges::sort(tags);
-    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
-    return tags;
-}
-
-// Where a copied table lies in the converted font.
-struct TablePlace {
-    std::uint32_t tag;
-    std::size_t offset;
-    std::size_t length;
-};
-
-TablePlace placeOf(const std::vector<TablePlace>& places, std::uint32_t tag) {
-    const auto it = std::ranges::find(places, tag, &TablePlace::tag);
-    return it == places.end() ? TablePlace{tag, 0, 0} : *it;
-}
 
 // The bearings of both directions, to be brought into line with the converted glyphs.
 struct Bearings {
@@ -90,32 +57,12 @@ void alignBearings(ByteBuffer& out, const Bearings& bearings, const GlyphTables&
     }
 }
 
-// Every table but glyf, loca and maxp is read raw straight into place.
-ConversionError copyTable(FT_Face face, std::uint32_t tag, SfntWriter& writer, std::vector<TablePlace>& places,
-                          ConversionFailure& failure) {
-    FT_ULong length = 0;
-    // A length beyond the whole file cannot be read; it is refused before the room is made.
-    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length > face->stream->size) {
-        return fail(failure, ConversionError::unreadableTable);
-    }
-    ByteBuffer& out = writer.bytes();
-    const std::size_t at = writer.beginTable(tag);
-    if (length > std::numeric_limits<std::uint32_t>::max() - out.size()) return fail(failure, ConversionError::fontTooLarge);
-    out.resize(at + length);
-    if (length != 0 && FT_Load_Sfnt_Table(face, tag, 0, out.data() + at, &length) != 0) {
-        return fail(failure, ConversionError::unreadableTable);
-    }
-    places.push_back({tag, at, length});
-    writer.endTable();
-    return ConversionError::none;
-}
-
 }  // namespace
 
 ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
     if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
-    const std::vector<std::uint32_t> kept = keptTables(face);
+    const std::vector<std::uint32_t> kept = tablesToCopy(face, leftOutTables);
     if (kept.size() + rebuiltTables.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
     if (!std::ranges::binary_search(kept, tableTag("head")) || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);
@@ -126,9 +73,7 @@ ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, Convers
     // The kept tables, glyf, loca and maxp.
     SfntWriter writer(font.bytes, static_cast<std::uint16_t>(kept.size() + rebuiltTables.size()));
     std::vector<TablePlace> places;
-    for (const std::uint32_t tag : kept) {
-        if (const auto error = copyTable(face, tag, writer, places, failure); error != ConversionError::none) return error;
-    }
+    if (const auto error = copyTables(face, kept, writer, places, failure); error != ConversionError::none) return error;
     // FreeType opens no sfnt face without a whole head; checked all the same.
     const std::size_t head = placeOf(places, tableTag("head")).offset;
     if (placeOf(places, tableTag("head")).length < headLength) return fail(failure, ConversionError::unreadableTable);
@@ -140,7 +85,7 @@ ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, Convers
     ByteBuffer& out = writer.bytes();
     alignBearings(out, bearingsOf(out, places), tables);
     writeLoca(writer, tables);
-    writeMaxp(writer, tables);
+    writeMaxp(writer, tables, sourceMaxpOf(face).view());
     completeHead(out, head, tables);
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();
@@ -182,6 +127,8 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::notType1: return "is not a Type 1 font FreeType can open";
         case ConversionError::characterMapTooLarge: return "maps more codes than a format 4 character map can hold";
         case ConversionError::noFace: return "holds no such face";
+        case ConversionError::notVariable: return "is not a variable font";
+        case ConversionError::noSuchInstance: return "has no such instance";
     }
     return "cannot be converted";
 }

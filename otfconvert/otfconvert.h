@@ -37,6 +37,8 @@ enum class ConversionError : std::uint8_t {
     notType1,              // FreeType does not open the file as a Type 1 font
     characterMapTooLarge,  // the codes would not fit a format 4 character map
     noFace,                // the file holds no face of the index asked for
+    notVariable,           // an instance was asked of a face that is no variable font
+    noSuchInstance,        // the face has no such named instance, or not those coordinates
 };
 
 struct ConversionFailure {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 
 namespace tovan {
@@ -24,17 +25,39 @@ struct PreparedFont {
 using PrepareFaceFunction = bool (*)(const char* path, std::uint32_t faceIndex, PreparedFont* font,
                                      ConversionFailure* failure);
 
+// The design space of a variable face, in plain arrays from malloc that releaseDesignSpace
+// gives back: no axes for a face that is no variable font.
+struct DesignSpaceRecord {
+    std::uint32_t axisCount;
+    VariationAxis* axes;
+    std::uint32_t instanceCount;
+    char** names;         // each instance's subfamily name in UTF-8 (empty when it has none)
+    double* coordinates;  // instance i's coordinate on axis a at [i * axisCount + a]
+};
+
+// Reads the design space of a face; false, with `space` empty, after a failure.
+using ReadDesignSpaceFunction = bool (*)(const char* path, std::uint32_t faceIndex, DesignSpaceRecord* space,
+                                         ConversionFailure* failure);
+// Makes the static font of a face at its named instance `namedInstance` (from 1), or, when
+// that is 0, at `coordinates` (one for each axis).
+using MakeInstanceFunction = bool (*)(const char* path, std::uint32_t faceIndex, std::uint32_t namedInstance,
+                                      const double* coordinates, std::uint32_t coordinateCount, PreparedFont* font,
+                                      ConversionFailure* failure);
+
 struct FontPreparer {
     std::uint32_t interfaceVersion;
     PrepareFaceFunction convertPostScript;  // an sfnt face with PostScript outlines
     PrepareFaceFunction unpackWebFont;      // a face of a WOFF or WOFF2 font
     PrepareFaceFunction convertType1;       // a Type 1 font (face 0)
+    ReadDesignSpaceFunction readDesignSpace;
+    void (*releaseDesignSpace)(DesignSpaceRecord* space);
+    MakeInstanceFunction makeInstance;      // a variable font
     const char* (*errorText)(ConversionError error);
     bool (*errorNamesGlyph)(ConversionError error);
 };
 
 // Raised whenever the table changes, so that a tool never calls a module of another build.
-inline constexpr std::uint32_t fontPreparerInterface = 1;
+inline constexpr std::uint32_t fontPreparerInterface = 2;
 
 // The module's file name, and the one symbol it exports: a function returning its table.
 inline constexpr const char* fontPreparerModule = "tovanconvert.so";

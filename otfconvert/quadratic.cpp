@@ -153,7 +153,9 @@ QuadraticSpline approximateCubic(const Cubic& cubic, double tolerance) {
 }
 
 std::int32_t roundCoordinate(double value) {
-    return static_cast<std::int32_t>(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+    // The conversion to an integer cuts toward zero, which for value + 0.5 (value - 0.5) is
+    // the floor (the ceiling): half away from zero, without a call to floor for every point.
+    return static_cast<std::int32_t>(value < 0 ? value - 0.5 : value + 0.5);
 }
 
 void appendRoundedSpline(const QuadraticSpline& spline, Vec2 end, std::vector<GridPoint>& contour) {

@@ -399,7 +399,7 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     const std::uint16_t longMetrics = writeMetrics(writer, tableTag("hmtx"), metrics.advances, metrics.bearings);
     writeHhea(writer, facts, metrics, longMetrics);
     writeLoca(writer, tables);
-    writeMaxp(writer, tables);
+    writeMaxp(writer, tables, ByteView{});  // no programs to keep
     writeName(writer, facts);
     writeOs2(writer, facts, metrics, tables);
     writePost(writer, facts, glyphCount);

@@ -7,82 +7,49 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "otfconvert/conversionrun.h"
+#include "otfconvert/sourcetables.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
 
 namespace {
 
-bool hasTable(FT_Face face, std::uint32_t tag) {
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0;
-}
-
-// Where a copied table lies in the unpacked font.
-struct TablePlace {
-    std::uint32_t tag;
-    std::size_t offset;
-    std::size_t length;
-};
-
-std::optional<TablePlace> placeOf(const std::vector<TablePlace>& places, std::uint32_t tag) {
-    const auto it = std::ranges::find(places, tag, &TablePlace::tag);
-    return it == places.end() ? std::nullopt : std::optional<TablePlace>(*it);
-}
-
 // FreeType 2.12 rebuilds a WOFF2 font's loca with its last offset (the end of the last
 // glyph) counted from the start of the font rather than of glyf, which puts the last glyph
 // past glyf's end. An end beyond glyf is brought back to glyf's length, where every glyph
 // before it ends; a loca that is right is left as it is.
 void mendLastGlyphEnd(ByteBuffer& out, const std::vector<TablePlace>& places) {
-    const auto head = placeOf(places, tableTag("head"));
-    const auto loca = placeOf(places, tableTag("loca"));
-    const auto glyf = placeOf(places, tableTag("glyf"));
-    if (!head || !loca || !glyf || head->length < 54) return;
+    const TablePlace head = placeOf(places, tableTag("head"));
+    const TablePlace loca = placeOf(places, tableTag("loca"));
+    const TablePlace glyf = placeOf(places, tableTag("glyf"));
+    // A table copied lies past the offset table, never at 0.
+    if (head.offset == 0 || loca.offset == 0 || glyf.offset == 0 || head.length < 54) return;
     const ByteView bytes = out.view();
-    const bool longOffsets = bytes.u16(head->offset + 50) == 1;  // indexToLocFormat
+    const bool longOffsets = bytes.u16(head.offset + 50) == 1;  // indexToLocFormat
     const std::size_t entryBytes = longOffsets ? 4 : 2;
-    if (loca->length < 2 * entryBytes) return;
-    const std::size_t last = loca->offset + (loca->length / entryBytes - 1) * entryBytes;
+    if (loca.length < 2 * entryBytes) return;
+    const std::size_t last = loca.offset + (loca.length / entryBytes - 1) * entryBytes;
     const std::uint64_t end = longOffsets ? *bytes.u32(last) : 2ull * *bytes.u16(last);
     const std::uint64_t before = longOffsets ? *bytes.u32(last - entryBytes) : 2ull * *bytes.u16(last - entryBytes);
-    if (end <= glyf->length || before > glyf->length) return;
+    if (end <= glyf.length || before > glyf.length) return;
     if (longOffsets) {
-        poke32(out, last, static_cast<std::uint32_t>(glyf->length));
+        poke32(out, last, static_cast<std::uint32_t>(glyf.length));
     } else {
-        poke16(out, last, static_cast<std::uint32_t>(glyf->length / 2));
+        poke16(out, last, static_cast<std::uint32_t>(glyf.length / 2));
     }
 }
 
-ConversionError copyTables(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
-    std::vector<std::uint32_t> tags;
-    FT_ULong tag = 0, length = 0;
-    for (FT_UInt i = 0; FT_Sfnt_Table_Info(face, i, &tag, &length) == 0; ++i) tags.push_back(static_cast<std::uint32_t>(tag));
-    std::ranges::sort(tags);
-    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+ConversionError copyEveryTable(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
+    const std::vector<std::uint32_t> tags = tablesToCopy(face, {});
     if (tags.empty() || tags.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
 
     SfntWriter writer(font.bytes, static_cast<std::uint16_t>(tags.size()));
     ByteBuffer& out = writer.bytes();
     std::vector<TablePlace> places;
-    for (const std::uint32_t t : tags) {
-        length = 0;  // FreeType gives the table's length when asked for 0 bytes
-        if (FT_Load_Sfnt_Table(face, t, 0, nullptr, &length) != 0 || length > face->stream->size) {
-            return fail(failure, ConversionError::unreadableTable);
-        }
-        const std::size_t at = writer.beginTable(t);
-        if (length > 0xFFFFFFFFu - out.size()) return fail(failure, ConversionError::fontTooLarge);
-        out.resize(at + length);
-        if (length != 0 && FT_Load_Sfnt_Table(face, t, 0, out.data() + at, &length) != 0) {
-            return fail(failure, ConversionError::unreadableTable);
-        }
-        places.push_back({t, at, length});
-        writer.endTable();
-    }
+    if (const auto error = copyTables(face, tags, writer, places, failure); error != ConversionError::none) return error;
     mendLastGlyphEnd(out, places);
     // The tables stay as their source had them, head's checksum adjustment included.
     if (!writer.finish(SfntWriter::HeadAdjustment::kept)) return fail(failure, ConversionError::fontTooLarge);
@@ -107,7 +74,7 @@ bool unpack(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& fo
         if (hasTable(face, tableTag("CFF ")) || hasTable(face, tableTag("CFF2"))) {
             return convertPostScriptFace(face, font, failure);
         }
-        return copyTables(face, font, failure);
+        return copyEveryTable(face, font, failure);
     });
 }
 

@@ -24,6 +24,8 @@ constexpr const char* optionList[] = {
     "            (default = 590)",
     "  -t n    TrueType font file to download and print with (optional)",
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)",
+    "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),",
+    "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)",
     "  -a n    First Block (default = 0)",
     "  -z n    Last Block  (default = 255)",
     "  -4      4-Up mode",
@@ -43,6 +45,7 @@ constexpr TrueTypeFlag trueTypeFlags[] = {
     {'s', &Options::mappedBlocksOnly},
     {'e', &Options::markUnmapped},
     {'i', &Options::faceIndexGiven},
+    {'n', &Options::instanceGiven},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -88,7 +91,7 @@ bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
 void printUsage(const char* programName) {
     std::fprintf(stderr, "%s V2.0\n", programName);
     std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -m n -a n -z n -4vrseh]\n", programName);
+    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -n s -m n -a n -z n -4vrseh]\n", programName);
     for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
     std::fprintf(stderr, "\n");
 }
@@ -114,6 +117,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             case 'i':
                 if (!takeNumber(letter, value(), UINT32_MAX, options.faceIndex)) return 1;
                 options.faceIndexGiven = true;
+                break;
+            case 'n':
+                options.instance = value();
+                if (options.instance == nullptr || options.instance[0] == '\0') {
+                    std::fprintf(stderr, "client: Option -n needs an instance: a number, a name or tag=value pairs\n");
+                    return 1;
+                }
+                options.instanceGiven = true;
                 break;
             case 'm':
                 if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;

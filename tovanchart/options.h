@@ -12,6 +12,8 @@ struct Options {
     const char* trueTypeName = nullptr;
     std::uint32_t faceIndex = 0;  // the face of a font collection, counted from 0
     bool faceIndexGiven = false;  // -i was given, which needs a TrueType file
+    const char* instance = nullptr;  // of a variable font: a number, a name or tag=value pairs (-n)
+    bool instanceGiven = false;      // -n was given, which needs a TrueType file
     std::uint16_t mapping = 590;
     std::uint8_t firstBlock = 0;
     std::uint8_t lastBlock = 255;

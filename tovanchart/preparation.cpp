@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "sfnt/directory.h"
+#include "tovanchart/instance.h"
 #include "tovanchart/truetypefont.h"
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 #include "tovanchart/preparer.h"
@@ -73,7 +75,31 @@ bool reportMissingFace(const Options& options, std::uint32_t faceCount) {
     return false;
 }
 
+bool refuseStatic(const Options& options) {
+    std::fprintf(stderr, "client: %s is not a variable font; -n needs one\n", options.trueTypeName);
+    return false;
+}
+
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
+bool reportPreparerFailure(const FontPreparer& preparer, const Options& options, const ConversionFailure& failure) {
+    reportConversionFailure(options, preparer.errorText(failure.error), preparer.errorNamesGlyph(failure.error),
+                            failure.glyph);
+    return false;
+}
+
+// The face's design space, as the converter reads it.
+bool readDesignSpace(const FontPreparer& preparer, const Options& options, DesignSpace& space, ConversionFailure& failure) {
+    DesignSpaceRecord record{};
+    if (!preparer.readDesignSpace(options.trueTypeName, options.faceIndex, &record, &failure)) return false;
+    space.axes.assign(record.axes, record.axes + record.axisCount);
+    for (std::uint32_t i = 0; i < record.instanceCount; ++i) {
+        const double* coordinates = record.coordinates + std::size_t{i} * record.axisCount;
+        space.instances.push_back({record.names[i], std::vector<double>(coordinates, coordinates + record.axisCount)});
+    }
+    preparer.releaseDesignSpace(&record);
+    return true;
+}
+
 // Runs one conversion of the module and, when it succeeds, has `font` serve what it made.
 bool runPreparer(FontFile& font, const Options& options, PrepareFaceFunction FontPreparer::*conversion,
                  PreparedFont& prepared) {
@@ -83,9 +109,7 @@ bool runPreparer(FontFile& font, const Options& options, PrepareFaceFunction Fon
     prepared = PreparedFont{};
     if (!(preparer->*conversion)(options.trueTypeName, options.faceIndex, &prepared, &failure)) {
         if (failure.error == ConversionError::noFace) return reportMissingFace(options, failure.faces);
-        reportConversionFailure(options, preparer->errorText(failure.error), preparer->errorNamesGlyph(failure.error),
-                                failure.glyph);
-        return false;
+        return reportPreparerFailure(*preparer, options, failure);
     }
     font.serve(prepared.bytes, prepared.size);
     return true;
@@ -104,6 +128,15 @@ bool refuseWithoutConverter(const Options& options, const char* what) {
 #endif
 
 }  // namespace
+
+bool listsVariations(FontFile& font, std::uint32_t faceIndex) {
+    std::vector<std::uint8_t> bytes;
+    const FontFileKind kind = fontFileKindOf(fontBytes(font, 0, fontFileKindBytes, bytes));
+    const bool collection = kind == FontFileKind::collection;
+    if (!collection && kind != FontFileKind::sfnt) return false;
+    const auto directory = faceDirectory(font, collection, faceIndex, bytes);
+    return directory && directory->find(tableTag("fvar")).has_value();
+}
 
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font) {
     std::FILE* file = std::fopen(options.trueTypeName, "rb");
@@ -148,8 +181,59 @@ bool checkFontFace(FontFile& font, const Options& options, FontPreparation& prep
     return reportMissingFace(options, preparation.faceCount);
 }
 
+bool makeInstance(FontFile& font, const Options& options, FontPreparation& preparation) {
+    // Only a face whose directory lists fvar is asked about through FreeType; a web font,
+    // whose directory is compressed, only when -n asks for an instance.
+    const bool variable = webFont(preparation.kind) ? options.instance != nullptr : listsVariations(font, options.faceIndex);
+    if (options.instance == nullptr && !variable) return true;
+    std::optional<InstanceChoice> choice;
+    if (options.instance != nullptr) {
+        choice = parseInstanceChoice(options.instance);
+        if (!choice) {
+            std::fprintf(stderr, "client: Option -n needs tag=value pairs apart by commas, as wght=650,wdth=80; not '%s'\n",
+                         options.instance);
+            return false;
+        }
+        if (!variable) return refuseStatic(options);
+    }
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
+    if (preparer == nullptr) return false;
+    DesignSpace space;
+    ConversionFailure failure;
+    const bool read = readDesignSpace(*preparer, options, space, failure);
+    if (!choice) {
+        // A font FreeType cannot read is the registration's to refuse, as it always was.
+        if (read && !space.axes.empty()) {
+            std::printf("%s: variable font, %u named instances; -n selects one\n", options.trueTypeName,
+                        static_cast<unsigned>(space.instances.size()));
+        }
+        return true;
+    }
+    if (!read) return reportPreparerFailure(*preparer, options, failure);
+    if (space.axes.empty()) return refuseStatic(options);
+    InstanceRequest request;
+    std::string label;
+    if (!choosePoint(space, *choice, options, request, label)) return false;
+    if (choice->kind == InstanceChoice::Kind::number && request.namedInstance == 0) return true;  // the default outlines
+
+    PreparedFont prepared{};
+    if (!preparer->makeInstance(options.trueTypeName, options.faceIndex, request.namedInstance, request.coordinates.data(),
+                                static_cast<std::uint32_t>(request.coordinates.size()), &prepared, &failure)) {
+        return reportPreparerFailure(*preparer, options, failure);
+    }
+    font.serve(prepared.bytes, prepared.size);
+    std::printf("%s: instance %s of %u, converted for download, %u glyphs\n", options.trueTypeName, label.c_str(),
+                static_cast<unsigned>(space.instances.size()), static_cast<unsigned>(prepared.glyphCount));
+    return true;
+#else
+    if (!choice) return true;  // the default outlines, as they stand in the file
+    return refuseWithoutConverter(options, "is a variable font; making its instance");
+#endif
+}
+
 bool unpackWebFont([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
-    if (!webFont(preparation.kind)) return true;
+    if (!webFont(preparation.kind) || font.converted()) return true;
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
     PreparedFont prepared;
     if (!runPreparer(font, options, &FontPreparer::unpackWebFont, prepared)) return false;
@@ -197,7 +281,8 @@ bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, Fo
 
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
     return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
-           checkFontFace(*font, options, preparation) && unpackWebFont(*font, options, preparation) &&
+           checkFontFace(*font, options, preparation) && makeInstance(*font, options, preparation) &&
+           unpackWebFont(*font, options, preparation) &&
            checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
 }
 

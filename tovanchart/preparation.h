@@ -1,8 +1,9 @@
 // The font's way from its file to the TrueType font the library registers, taken before the
 // output is created or standard output is touched, so that a font the tool cannot chart
 // leaves an earlier job as it was: the file opened, its kind recognised from its bytes, the
-// face asked for checked, a web font unpacked, the face's outlines checked, and PostScript
-// outlines (of an OpenType font or a Type 1 font) converted. Each step prints why it stops.
+// face asked for checked, the instance of a variable font made (-n), a web font unpacked,
+// the face's outlines checked, and PostScript outlines (of an OpenType font or a Type 1
+// font) converted. Each step prints why it stops.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,15 @@ struct FontPreparation {
 // TrueType font made from it. False after printing why.
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation);
 
+// True when face `faceIndex` of an sfnt file or collection lists fvar in its own directory:
+// the one sign of a variable font that needs no FreeType.
+bool listsVariations(FontFile& font, std::uint32_t faceIndex);
+
 // The steps one by one, in their order (prepareFont runs them).
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font);
 bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation);
+bool makeInstance(FontFile& font, const Options& options, FontPreparation& preparation);
 bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
 bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation);

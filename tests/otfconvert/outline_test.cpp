@@ -30,6 +30,7 @@ struct HandOutline {
     }
     FT_Outline outline() {
         FT_Outline o{};
+        o.flags = FT_OUTLINE_REVERSE_FILL;  // as FreeType marks the outline of a PostScript glyph
         o.n_contours = static_cast<short>(contours.size());
         o.n_points = static_cast<short>(points.size());
         o.points = points.data();

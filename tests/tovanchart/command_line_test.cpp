@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -i n -m n -a n -z n -4vrseh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -n s -m n -a n -z n -4vrseh]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
     "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
@@ -33,6 +33,8 @@ const std::string usage =
     "            (default = 590)\n"
     "  -t n    TrueType font file to download and print with (optional)\n"
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)\n"
+    "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),\n"
+    "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)\n"
     "  -a n    First Block (default = 0)\n"
     "  -z n    Last Block  (default = 255)\n"
     "  -4      4-Up mode\n"
