@@ -1,12 +1,12 @@
-// The conversion of a face with PostScript outlines (one face of Noto Sans CJK Regular,
-// 65,535 glyphs; the Type 1 font Nimbus Sans, 855 glyphs) timed beside its floor, FreeType alone loading every glyph's outline
-// unscaled, in the same iterations: the counter `ratio` is the conversion's time over
-// FreeType's, `cpu_ratio` the same for processor time, which other work on a shared
-// machine disturbs less. Beside them the whole -t run of that face, all 256 blocks. The
-// same for the named instance Bold of a variable CJK font (12,728 glyphs, made by
-// bench/make_variable_cjk.py; its path in TOVAN_VARIABLE_CJK, by default
-// build-release/VariableCJK.ttf) beside FreeType loading every outline at that instance,
-// and the whole -t -n run. Each reports the peak of the process's heap during the work,
+// Fonts made for the download timed beside their floor, FreeType alone loading every glyph's
+// outline unscaled, in the same iterations: a face with PostScript outlines (one face of Noto
+// Sans CJK Regular, 65,535 glyphs), the Type 1 font Nimbus Sans (855 glyphs), and the named
+// instance Bold of a variable CJK font (12,728 glyphs, made by bench/make_variable_cjk.py; its
+// path in TOVAN_VARIABLE_CJK, by default build-release/VariableCJK.ttf) beside FreeType
+// loading every outline at that instance. The counter `ratio` is the making's time over
+// FreeType's, `cpu_ratio` the same for processor time, which other work on a shared machine
+// disturbs less. Beside them the whole -t run of the Noto face and the -t -n run of the
+// instance, all 256 blocks. Each reports the peak of the process's heap during the work,
 // counted by a malloc that wraps the C library's for this program (FreeType's memory included).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -98,13 +98,23 @@ void free(void* block) {
 namespace {
 
 constexpr const char* notoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr long face = 0;
 
-// A font converted beside FreeType loading it: its file, its face, the conversion.
+const char* notoPath() { return notoSansCjk; }
+const char* nimbusPath() { return "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"; }
+// A variable CJK font of several thousand glyphs, made by bench/make_variable_cjk.py.
+const char* variableCjk() {
+    const char* path = std::getenv("TOVAN_VARIABLE_CJK");
+    return path != nullptr ? path : "build-release/VariableCJK.ttf";
+}
+constexpr FT_UInt boldInstance = 3;
+
+// A font converted beside FreeType loading it: its file, its face, the named instance both
+// take (0: none), what to do without the file, and the conversion.
 struct Source {
-    const char* path;
+    const char* (*path)();
     long face;
-    const char* package;
+    FT_UInt named;
+    const char* missing;
     bool (*convert)(const char* path, std::uint32_t face, tovan::ConvertedFont&, tovan::ConversionFailure&);
 };
 
@@ -112,10 +122,15 @@ bool convertType1(const char* path, std::uint32_t, tovan::ConvertedFont& font, t
     return tovan::convertType1File(path, font, failure);
 }
 
-constexpr Source notoSource{notoSansCjk, face, "fonts-noto-cjk", tovan::convertFontFile};
+bool makeBold(const char* path, std::uint32_t face, tovan::ConvertedFont& font, tovan::ConversionFailure& failure) {
+    return tovan::instanceFontFile(path, face, {boldInstance, {}}, font, failure);
+}
+
+constexpr Source notoSource{notoPath, 0, 0, "fonts-noto-cjk is not installed", tovan::convertFontFile};
 // A Type 1 font of 855 glyphs, with its AFM file beside it.
-constexpr Source nimbusSource{"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", 0, "fonts-urw-base35",
-                              convertType1};
+constexpr Source nimbusSource{nimbusPath, 0, 0, "fonts-urw-base35 is not installed", convertType1};
+constexpr Source boldSource{variableCjk, 0, boldInstance, "no variable CJK font: make it with bench/make_variable_cjk.py",
+                            makeBold};
 
 using tovan::bench::Clock;
 using tovan::bench::cpuSeconds;
@@ -136,8 +151,9 @@ bool loadEveryOutline(const char* path, long faceIndex, FT_UInt named, std::size
 }
 
 void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) {
-    if (!std::filesystem::exists(source->path)) {
-        state.SkipWithError((std::string(source->package) + " is not installed").c_str());
+    const char* path = source->path();
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(source->missing);
         return;
     }
     double freeTypeSeconds = 0, conversionSeconds = 0, freeTypeCpu = 0, conversionCpu = 0;
@@ -147,7 +163,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) 
         auto start = Clock::now();
         double cpu = cpuSeconds();
         std::size_t points = 0;
-        if (!loadEveryOutline(source->path, source->face, 0, points)) {
+        if (!loadEveryOutline(path, source->face, source->named, points)) {
             state.SkipWithError("FreeType cannot load the face");
             break;
         }
@@ -161,7 +177,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) 
         cpu = cpuSeconds();
         tovan::ConvertedFont font;
         tovan::ConversionFailure failure;
-        if (!source->convert(source->path, static_cast<std::uint32_t>(source->face), font, failure)) {
+        if (!source->convert(path, static_cast<std::uint32_t>(source->face), font, failure)) {
             state.SkipWithError("the conversion failed");
             break;
         }
@@ -184,18 +200,30 @@ BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, NotoSansCJK, &notoSource)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, NimbusSansType1, &nimbusSource)
     ->UseManualTime()->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
+// The named instance Bold of the variable CJK font beside FreeType loading every outline there.
+BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, InstanceOfVariableCJK, &boldSource)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 using tovan::bench::QuietStdout;
 
-// The whole -t run of the face: conversion, registration, every block downloaded and charted.
-void BM_PostScriptRun(benchmark::State& state) {
-    if (!std::filesystem::exists(notoSansCjk)) {
-        state.SkipWithError("fonts-noto-cjk is not installed");
+// A whole run of the chart tool on a font that needs making: its source, and the options
+// after -t FILE.
+struct ToolRun {
+    const Source* source;
+    std::vector<std::string> options;
+};
+
+// The whole run: the font made, registered, every block downloaded and charted.
+void BM_ToolRun(benchmark::State& state, const ToolRun* run) {
+    const char* path = run->source->path();
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(run->source->missing);
         return;
     }
     tovan::testing::ScratchDir dir;
     const std::string job = dir.file("chart.job");
-    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", notoSansCjk};
+    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", path};
+    words.insert(words.end(), run->options.begin(), run->options.end());
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -209,99 +237,18 @@ void BM_PostScriptRun(benchmark::State& state) {
         }
         peak = heap::peak - base;
         if (status != 0) {
-            state.SkipWithError("the -t run failed");
+            state.SkipWithError("the run failed");
             break;
         }
     }
     state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
 }
-BENCHMARK(BM_PostScriptRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-
-const char* variableCjk() {
-    const char* path = std::getenv("TOVAN_VARIABLE_CJK");
-    return path != nullptr ? path : "build-release/VariableCJK.ttf";
-}
-constexpr FT_UInt boldInstance = 3;
-
-// The named instance Bold of the variable CJK font beside FreeType loading every outline there.
-void BM_InstanceBesideFreeType(benchmark::State& state) {
-    if (!std::filesystem::exists(variableCjk())) {
-        state.SkipWithError("no variable CJK font: make it with bench/make_variable_cjk.py");
-        return;
-    }
-    double freeTypeSeconds = 0, instanceSeconds = 0, freeTypeCpu = 0, instanceCpu = 0;
-    std::size_t freeTypePeak = 0, instancePeak = 0, fontBytes = 0;
-    for (auto _ : state) {
-        std::size_t base = heap::start();
-        auto start = Clock::now();
-        double cpu = cpuSeconds();
-        std::size_t points = 0;
-        if (!loadEveryOutline(variableCjk(), 0, boldInstance, points)) {
-            state.SkipWithError("FreeType cannot load the instance");
-            break;
-        }
-        benchmark::DoNotOptimize(points);
-        freeTypeSeconds += secondsSince(start);
-        freeTypeCpu += cpuSeconds() - cpu;
-        freeTypePeak = heap::peak - base;
-
-        base = heap::start();
-        start = Clock::now();
-        cpu = cpuSeconds();
-        tovan::ConvertedFont font;
-        tovan::ConversionFailure failure;
-        if (!tovan::instanceFontFile(variableCjk(), 0, {boldInstance, {}}, font, failure)) {
-            state.SkipWithError("the instance failed");
-            break;
-        }
-        const double made = secondsSince(start);
-        instanceCpu += cpuSeconds() - cpu;
-        instancePeak = heap::peak - base;
-        fontBytes = font.bytes.size();
-        state.SetIterationTime(made);
-        instanceSeconds += made;
-    }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["freetype_ms"] = iterations > 0 ? freeTypeSeconds / iterations * 1e3 : 0;
-    state.counters["ratio"] = freeTypeSeconds > 0 ? instanceSeconds / freeTypeSeconds : 0;
-    state.counters["cpu_ratio"] = freeTypeCpu > 0 ? instanceCpu / freeTypeCpu : 0;
-    state.counters["font_MB"] = static_cast<double>(fontBytes) / 1e6;
-    state.counters["peak_heap_MB"] = static_cast<double>(instancePeak) / 1e6;
-    state.counters["freetype_peak_heap_MB"] = static_cast<double>(freeTypePeak) / 1e6;
-}
-BENCHMARK(BM_InstanceBesideFreeType)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-
-// The whole -t -n run of the instance: made, registered, every block downloaded and charted.
-void BM_InstanceRun(benchmark::State& state) {
-    if (!std::filesystem::exists(variableCjk())) {
-        state.SkipWithError("no variable CJK font: make it with bench/make_variable_cjk.py");
-        return;
-    }
-    tovan::testing::ScratchDir dir;
-    const std::string job = dir.file("chart.job");
-    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", variableCjk(), "-n", "Bold"};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        const std::size_t base = heap::start();
-        int status = 0;
-        {
-            QuietStdout quiet;
-            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
-        }
-        peak = heap::peak - base;
-        if (status != 0) {
-            state.SkipWithError("the -n run failed");
-            break;
-        }
-    }
-    state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
-    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
-}
-BENCHMARK(BM_InstanceRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// The -t run of the converted face, and the -t -n run of the instance.
+const ToolRun postScriptRun{&notoSource, {}};
+const ToolRun instanceRun{&boldSource, {"-n", "Bold"}};
+BENCHMARK_CAPTURE(BM_ToolRun, PostScript, &postScriptRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToolRun, Instance, &instanceRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
