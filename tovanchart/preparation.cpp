@@ -60,15 +60,6 @@ std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std
 
 bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
 
-// The face printed in the lines of a conversion's failures.
-void reportConversionFailure(const Options& options, const char* text, bool namesGlyph, std::uint32_t glyph) {
-    if (namesGlyph) {
-        std::printf("client: %s: glyph %u %s\n", options.trueTypeName, static_cast<unsigned>(glyph), text);
-    } else {
-        std::printf("client: %s %s\n", options.trueTypeName, text);
-    }
-}
-
 bool reportMissingFace(const Options& options, std::uint32_t faceCount) {
     std::printf("client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
                 static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
@@ -81,6 +72,15 @@ bool refuseStatic(const Options& options) {
 }
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
+// The face printed in the lines of a conversion's failures.
+void reportConversionFailure(const Options& options, const char* text, bool namesGlyph, std::uint32_t glyph) {
+    if (namesGlyph) {
+        std::printf("client: %s: glyph %u %s\n", options.trueTypeName, static_cast<unsigned>(glyph), text);
+    } else {
+        std::printf("client: %s %s\n", options.trueTypeName, text);
+    }
+}
+
 bool reportPreparerFailure(const FontPreparer& preparer, const Options& options, const ConversionFailure& failure) {
     reportConversionFailure(options, preparer.errorText(failure.error), preparer.errorNamesGlyph(failure.error),
                             failure.glyph);
