@@ -68,8 +68,8 @@ void readCharacterMap(FontFacts& facts) {
         facts.codes.push_back({static_cast<std::uint16_t>(mapped), static_cast<std::uint16_t>(glyph)});
     }
     std::ranges::sort(facts.codes, {}, &CodeGlyph::code);
-    const auto repeats = std::ranges::unique(facts.codes, {}, &CodeGlyph::code);
-    facts.codes.erase(repeats.begin(), repeats.end());
+    const auto sameCode = [](const CodeGlyph& a, const CodeGlyph& b) { return a.code == b.code; };
+    facts.codes.erase(std::unique(facts.codes.begin(), facts.codes.end(), sameCode), facts.codes.end());
 }
 
 std::uint16_t glyphOfCode(const FontFacts& facts, std::uint16_t code) {
