@@ -17,12 +17,6 @@ using namespace testing;
 
 constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
 
-std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
-        text.replace(at, word.size(), by);
-    return text;
-}
-
 TEST(CollectionRun, EachFaceChartsTheJobOfThatFaceAlone) {
     ScratchDir dir;
     const CollectionBuilder collection = twoFaceCollection();

@@ -43,12 +43,6 @@ struct Refusal {
     bool onStandardOutput;  // with a job file; with -o - every line is on standard error
 };
 
-std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
-        text.replace(at, word.size(), by);
-    return text;
-}
-
 TEST(FontKindRun, AFileWithoutAnOutlineFontIsRefusedBeforeAnythingIsWritten) {
     const std::string bitmap = "client: FONT: a bitmap font, with no outlines to download\n";
     const Refusal cases[] = {

@@ -30,6 +30,13 @@ inline constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/Deja
 inline Bytes toBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 inline std::string toString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// `text` with every `word` in it replaced by `by`: an expected console line's FONT by a path.
+inline std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
+        text.replace(at, word.size(), by);
+    return text;
+}
+
 inline void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));

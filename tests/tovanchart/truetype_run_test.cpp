@@ -310,12 +310,6 @@ struct Failure {
     bool jobHasDownload;  // false: refused before the job file was written; an earlier job stays
 };
 
-std::string replaceAll(std::string text, const std::string& word, const std::string& by) {
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
-        text.replace(at, word.size(), by);
-    return text;
-}
-
 TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWasWritten) {
     const std::string registered = "fontHandle = 1\nFONT mapping = 590\n";
     const Failure cases[] = {
