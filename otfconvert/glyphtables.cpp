@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "otfconvert/glyphoutline.h"
+#include "otfconvert/quadratic.h"
 
 namespace tovan {
 
@@ -18,6 +19,12 @@ constexpr std::size_t maxpLength = 32;  // version 1.0
 // Its fields for the font's programs: maxZones to maxSizeOfInstructions.
 constexpr std::size_t maxpProgramsStart = 14;
 constexpr std::size_t maxpProgramsEnd = 28;
+// Fields of hhea and vhea.
+constexpr std::size_t advanceMaxField = 10;
+constexpr std::size_t minFirstBearingField = 12;   // left, or top
+constexpr std::size_t minSecondBearingField = 14;  // right, or bottom
+constexpr std::size_t maxExtentField = 16;
+constexpr std::size_t longMetricsField = 34;
 // Fields of head.
 constexpr std::size_t headFontBox = 36;
 constexpr std::size_t headIndexToLocFormat = 50;
@@ -157,6 +164,32 @@ std::uint16_t writeMetrics(SfntWriter& writer, std::uint32_t tag, std::span<cons
     }
     writer.endTable();
     return static_cast<std::uint16_t>(longMetrics);
+}
+
+void DirectionMetrics::add(double advance, std::int32_t bearing, std::int32_t size, bool hasOutline) {
+    const std::int32_t rounded = std::clamp(roundCoordinate(advance), 0, 0xFFFF);
+    advances.push_back(static_cast<std::uint16_t>(rounded));
+    bearings.push_back(signedField(bearing));
+    advanceMax = std::max(advanceMax, rounded);
+    if (!hasOutline) return;
+    const std::int32_t second = rounded - bearing - size;
+    const std::int32_t extent = bearing + size;
+    minFirstBearing = anyOutline ? std::min(minFirstBearing, bearing) : bearing;
+    minSecondBearing = anyOutline ? std::min(minSecondBearing, second) : second;
+    maxExtent = anyOutline ? std::max(maxExtent, extent) : extent;
+    anyOutline = true;
+}
+
+std::int16_t signedField(std::int32_t value) { return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF)); }
+
+void writeDirection(SfntWriter& writer, std::uint32_t tag, const DirectionMetrics& metrics, std::size_t header) {
+    const std::uint16_t longMetrics = writeMetrics(writer, tag, metrics.advances, metrics.bearings);
+    ByteBuffer& out = writer.bytes();
+    poke16(out, header + advanceMaxField, static_cast<std::uint32_t>(metrics.advanceMax));
+    poke16(out, header + minFirstBearingField, static_cast<std::uint16_t>(signedField(metrics.minFirstBearing)));
+    poke16(out, header + minSecondBearingField, static_cast<std::uint16_t>(signedField(metrics.minSecondBearing)));
+    poke16(out, header + maxExtentField, static_cast<std::uint16_t>(signedField(metrics.maxExtent)));
+    poke16(out, header + longMetricsField, longMetrics);
 }
 
 void completeHead(ByteBuffer& font, std::size_t head, const GlyphTables& tables) {

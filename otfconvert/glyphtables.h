@@ -72,6 +72,29 @@ ByteBuffer sourceMaxpOf(FT_Face face);
 std::uint16_t writeMetrics(SfntWriter& writer, std::uint32_t tag, std::span<const std::uint16_t> advances,
                            std::span<const std::int16_t> bearings);
 
+// One direction's metrics of the glyphs, horizontal or vertical: each glyph's advance, rounded
+// once, and its first side bearing (left, or top), and the extremes the direction's header
+// (hhea or vhea) records.
+struct DirectionMetrics {
+    std::vector<std::uint16_t> advances;
+    std::vector<std::int16_t> bearings;
+    std::int32_t advanceMax = 0;
+    std::int32_t minFirstBearing = 0, minSecondBearing = 0, maxExtent = 0;  // of the glyphs with outlines
+    bool anyOutline = false;
+
+    // The next glyph: its advance, its first bearing and the size of its outline along the
+    // direction (when it has one).
+    void add(double advance, std::int32_t bearing, std::int32_t size, bool hasOutline);
+};
+
+// A signed 16-bit field of a header, its value held to the field's range.
+std::int16_t signedField(std::int32_t value);
+
+// Writes the metrics table `tag` (hmtx or vmtx) of `metrics`, and brings the header at
+// `header` in the font's bytes (hhea or vhea, already written) to it: its largest advance,
+// least bearings, greatest extent and count of long metrics.
+void writeDirection(SfntWriter& writer, std::uint32_t tag, const DirectionMetrics& metrics, std::size_t header);
+
 // Fields of head a conversion brings to its glyphs: the font box, loca's form, and the glyph
 // data format, written into the head table at `head` of the font's bytes.
 void completeHead(ByteBuffer& font, std::size_t head, const GlyphTables& tables);

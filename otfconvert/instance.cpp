@@ -36,12 +36,6 @@ constexpr std::size_t writtenTables = 4;
 constexpr std::size_t headLength = 54;
 constexpr std::size_t metricsHeaderLength = 36;  // hhea and vhea
 
-// The fields hhea and vhea share.
-constexpr std::size_t advanceMaxField = 10;
-constexpr std::size_t minFirstBearingField = 12;   // left, or top
-constexpr std::size_t minSecondBearingField = 14;  // right, or bottom
-constexpr std::size_t maxExtentField = 16;
-constexpr std::size_t longMetricsField = 34;
 // Of OS/2.
 constexpr std::size_t weightClassField = 4;
 constexpr std::size_t widthClassField = 6;
@@ -271,45 +265,6 @@ void setVariedFields(FT_Face face, ByteBuffer& out, const std::vector<TablePlace
     }
 }
 
-// One direction's metrics of the instance: each glyph's advance and first bearing, and the
-// extremes its header (hhea or vhea) records.
-struct DirectionMetrics {
-    std::vector<std::uint16_t> advances;
-    std::vector<std::int16_t> bearings;
-    std::int32_t advanceMax = 0;
-    std::int32_t minFirstBearing = 0, minSecondBearing = 0, maxExtent = 0;
-    bool anyOutline = false;
-
-    // A glyph of `advance` and `bearing` whose outline spans `size` (when it has one).
-    void add(double advance, std::int32_t bearing, std::int32_t size, bool hasOutline) {
-        const std::int32_t rounded = std::clamp(roundCoordinate(advance), 0, 0xFFFF);
-        advances.push_back(static_cast<std::uint16_t>(rounded));
-        bearings.push_back(static_cast<std::int16_t>(std::clamp(bearing, -0x8000, 0x7FFF)));
-        advanceMax = std::max(advanceMax, rounded);
-        if (!hasOutline) return;
-        const std::int32_t second = rounded - bearing - size;
-        const std::int32_t extent = bearing + size;
-        minFirstBearing = anyOutline ? std::min(minFirstBearing, bearing) : bearing;
-        minSecondBearing = anyOutline ? std::min(minSecondBearing, second) : second;
-        maxExtent = anyOutline ? std::max(maxExtent, extent) : extent;
-        anyOutline = true;
-    }
-};
-
-// Writes the metrics table `tag` and brings its header at `header` to it.
-void writeDirection(SfntWriter& writer, std::uint32_t tag, const DirectionMetrics& metrics, const TablePlace& header) {
-    const std::uint16_t longMetrics = writeMetrics(writer, tag, metrics.advances, metrics.bearings);
-    ByteBuffer& out = writer.bytes();
-    const auto set = [&](std::size_t field, std::int32_t value) {
-        poke16(out, header.offset + field, static_cast<std::uint32_t>(std::clamp(value, -0x8000, 0xFFFF)));
-    };
-    set(advanceMaxField, metrics.advanceMax);
-    set(minFirstBearingField, metrics.minFirstBearing);
-    set(minSecondBearingField, metrics.minSecondBearing);
-    set(maxExtentField, metrics.maxExtent);
-    set(longMetricsField, longMetrics);
-}
-
 struct InstanceJob {
     const InstanceRequest* request;
     ConvertedFont* font;
@@ -358,8 +313,8 @@ ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& fai
             verticalMetrics.add(facts.verticalAdvance, top, box.yMax - box.yMin, facts.hasOutline);
         }
     }
-    writeDirection(writer, tableTag("hmtx"), horizontal, hhea);
-    if (vertical) writeDirection(writer, tableTag("vmtx"), verticalMetrics, vhea);
+    writeDirection(writer, tableTag("hmtx"), horizontal, hhea.offset);
+    if (vertical) writeDirection(writer, tableTag("vmtx"), verticalMetrics, vhea.offset);
     writeLoca(writer, tables);
     writeMaxp(writer, tables, sourceMaxpOf(face).view());
     ByteBuffer& out = writer.bytes();

@@ -46,13 +46,8 @@ void releaseDesignSpace(DesignSpaceRecord* space) {
 
 bool readDesignSpace(const char* path, std::uint32_t faceIndex, DesignSpaceRecord* record, ConversionFailure* failure) {
     *record = DesignSpaceRecord{};
-    DesignSpace space;
-    try {
-        if (!readDesignSpaceFile(path, faceIndex, space, *failure)) return false;
-    } catch (const std::bad_alloc&) {
-        *failure = {ConversionError::outOfMemory};
-        return false;
-    }
+    DesignSpace space;  // read inside the conversion's frame, where running out of memory is a failure
+    if (!readDesignSpaceFile(path, faceIndex, space, *failure)) return false;
     const std::size_t axes = space.axes.size(), instances = space.instances.size();
     record->axisCount = static_cast<std::uint32_t>(axes);
     record->instanceCount = static_cast<std::uint32_t>(instances);

@@ -140,11 +140,8 @@ bool isItalic(const FontFacts& facts) {
 // ---- The metrics every table shares.
 
 struct Metrics {
-    std::vector<std::uint16_t> advances;
-    std::vector<std::int16_t> bearings;
+    DirectionMetrics horizontal;
     std::int16_t ascender = 0, descender = 0, lineGap = 0;
-    std::uint16_t advanceMax = 0;
-    std::int16_t minLeftBearing = 0, minRightBearing = 0, xMaxExtent = 0;
     std::int16_t averageWidth = 0;
     std::int16_t xHeight = 0, capHeight = 0;
 };
@@ -153,31 +150,14 @@ Metrics metricsOf(const FontFacts& facts, const GlyphTables& tables) {
     FT_Face face = facts.face;
     Metrics metrics;
     const std::size_t glyphs = tables.glyphs.size();
-    metrics.advances.resize(glyphs);
-    metrics.bearings.resize(glyphs);
-    bool anyOutline = false;
+    // The left side bearing is the glyph's new xMin: the glyph is drawn where its points are.
+    for (const GlyphFacts& g : tables.glyphs) metrics.horizontal.add(g.advance, g.box.xMin, g.box.xMax - g.box.xMin, g.hasOutline);
     double advanceSum = 0;
     std::size_t advanceCount = 0;
-    for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
-        const GlyphFacts& g = tables.glyphs[glyph];
-        const std::uint16_t advance = clampU16(g.advance);
-        metrics.advances[glyph] = advance;
-        metrics.advanceMax = std::max(metrics.advanceMax, advance);
-        if (advance != 0) {
-            advanceSum += advance;
-            ++advanceCount;
-        }
-        if (!g.hasOutline) continue;
-        // The left side bearing is the glyph's new xMin: the glyph is drawn where its points are.
-        metrics.bearings[glyph] = g.box.xMin;
-        const std::int16_t rightBearing = clamp16(double(advance) - g.box.xMax);
-        if (!anyOutline) {
-            metrics.minLeftBearing = g.box.xMin, metrics.minRightBearing = rightBearing, metrics.xMaxExtent = g.box.xMax;
-        }
-        anyOutline = true;
-        metrics.minLeftBearing = std::min(metrics.minLeftBearing, g.box.xMin);
-        metrics.minRightBearing = std::min(metrics.minRightBearing, rightBearing);
-        metrics.xMaxExtent = std::max(metrics.xMaxExtent, g.box.xMax);
+    for (const std::uint16_t advance : metrics.horizontal.advances) {
+        if (advance == 0) continue;
+        advanceSum += advance;
+        ++advanceCount;
     }
     metrics.averageWidth = advanceCount == 0 ? 0 : clamp16(advanceSum / double(advanceCount));
     metrics.ascender = face->ascender;
@@ -246,10 +226,11 @@ void writeHhea(SfntWriter& writer, const FontFacts& facts, const Metrics& metric
     put16(out, static_cast<std::uint16_t>(metrics.ascender));
     put16(out, static_cast<std::uint16_t>(metrics.descender));
     put16(out, static_cast<std::uint16_t>(metrics.lineGap));
-    put16(out, metrics.advanceMax);
-    put16(out, static_cast<std::uint16_t>(metrics.minLeftBearing));
-    put16(out, static_cast<std::uint16_t>(metrics.minRightBearing));
-    put16(out, static_cast<std::uint16_t>(metrics.xMaxExtent));
+    const DirectionMetrics& horizontal = metrics.horizontal;
+    put16(out, static_cast<std::uint32_t>(horizontal.advanceMax));
+    put16(out, static_cast<std::uint16_t>(signedField(horizontal.minFirstBearing)));
+    put16(out, static_cast<std::uint16_t>(signedField(horizontal.minSecondBearing)));
+    put16(out, static_cast<std::uint16_t>(signedField(horizontal.maxExtent)));
     // The caret follows the italic angle (degrees, counter-clockwise from the vertical).
     const double slant = std::tan(-facts.italicAngle * M_PI / 180);
     put16(out, slant == 0 ? 1 : 1000);  // caretSlopeRise
@@ -396,7 +377,7 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     writeCmap(writer, facts, failure, error);
     if (error != ConversionError::none) return error;
     writeHead(writer, facts, tables);
-    const std::uint16_t longMetrics = writeMetrics(writer, tableTag("hmtx"), metrics.advances, metrics.bearings);
+    const std::uint16_t longMetrics = writeMetrics(writer, tableTag("hmtx"), metrics.horizontal.advances, metrics.horizontal.bearings);
     writeHhea(writer, facts, metrics, longMetrics);
     writeLoca(writer, tables);
     writeMaxp(writer, tables, ByteView{});  // no programs to keep

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sfnt/tags.h"
+
 namespace tovan {
 
 namespace {
@@ -71,9 +73,10 @@ std::optional<InstanceChoice> parseInstanceChoice(std::string_view text) {
 
 namespace {
 
+// A tag as its letters, without the spaces that pad a short one.
 std::string tagText(std::uint32_t tag) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>(tag >> shift);
+    const auto letters = tableTagLetters(tag);
+    std::string text(letters.begin(), letters.end());
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
