@@ -52,6 +52,15 @@ void addToTotals(GlyphTables& tables, const TrueTypeOutline& outline, const Glyp
 
 bool GlyphTables::shortOffsets() const { return !loca.empty() && loca.back() <= shortLocaLimit; }
 
+std::uint32_t glyphCountOf(FT_Face face, ConversionFailure& failure) {
+    const ConversionError error = face->num_glyphs < 1        ? ConversionError::noGlyphs
+                                  : face->num_glyphs > 0xFFFF ? ConversionError::tooManyGlyphs
+                                                              : ConversionError::none;
+    if (error == ConversionError::none) return static_cast<std::uint32_t>(face->num_glyphs);
+    fail(failure, error);
+    return 0;
+}
+
 ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
                                 ConversionFailure& failure) {
     // A thousandth of the em, of an em of at least 16 units (the smallest head allows).

@@ -48,6 +48,10 @@ struct GlyphTables {
     bool shortOffsets() const;
 };
 
+// The number of glyphs of the face, from 1 to 65,535 (all a TrueType font holds); 0, with the
+// failure noted, for a face of none or of more.
+std::uint32_t glyphCountOf(FT_Face face, ConversionFailure& failure);
+
 // Sizes the face at one pixel per font unit, then walks glyphs 0 to `glyphCount` - 1 and
 // writes the glyf table through `writer`: each cubic curve approximated within
 // conversionTolerancePerEm of the em, quadratic ones taken as they come, every point rounded
@@ -94,6 +98,11 @@ std::int16_t signedField(std::int32_t value);
 // `header` in the font's bytes (hhea or vhea, already written) to it: its largest advance,
 // least bearings, greatest extent and count of long metrics.
 void writeDirection(SfntWriter& writer, std::uint32_t tag, const DirectionMetrics& metrics, std::size_t header);
+
+// The lengths of head and of the metrics headers (hhea, vhea), whose fields a conversion
+// writes: a table copied shorter than these is refused.
+inline constexpr std::size_t headLength = 54;
+inline constexpr std::size_t metricsHeaderLength = 36;
 
 // Fields of head a conversion brings to its glyphs: the font box, loca's form, and the glyph
 // data format, written into the head table at `head` of the font's bytes.

@@ -24,17 +24,14 @@ namespace tovan {
 
 namespace {
 
-// Left out of the copy: the tables of the variations and of PostScript outlines, the
-// signature over the old bytes, and the tables written anew.
-constexpr std::array leftOutTables{
-    tableTag("fvar"), tableTag("gvar"), tableTag("avar"), tableTag("HVAR"), tableTag("VVAR"), tableTag("MVAR"),
-    tableTag("STAT"), tableTag("cvar"), tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG"),
-    tableTag("glyf"), tableTag("loca"), tableTag("maxp"), tableTag("hmtx"), tableTag("vmtx")};
-// glyf, loca, maxp and hmtx; vmtx too where the face has vertical metrics.
-constexpr std::size_t writtenTables = 4;
-
-constexpr std::size_t headLength = 54;
-constexpr std::size_t metricsHeaderLength = 36;  // hhea and vhea
+// The tables of the variations: an instance is a static font.
+constexpr std::array variationTableTags{tableTag("fvar"), tableTag("gvar"), tableTag("avar"), tableTag("HVAR"),
+                                        tableTag("VVAR"), tableTag("MVAR"), tableTag("STAT"), tableTag("cvar")};
+constexpr std::array metricsTableTags{tableTag("hmtx"), tableTag("vmtx")};
+// Left out of the copy: the tables of the variations and of PostScript outlines, and the
+// tables written anew.
+constexpr auto tablesLeftOut =
+    joinedTags(joinedTags(variationTableTags, postScriptTableTags), joinedTags(glyphTableTags, metricsTableTags));
 
 // Of OS/2.
 constexpr std::size_t weightClassField = 4;
@@ -135,8 +132,7 @@ std::vector<std::string> namesOf(FT_Face face, const NameSlots& slots, std::size
     return names;
 }
 
-ConversionError gatherDesignSpace(FT_Face face, void* request, ConversionFailure& failure) {
-    DesignSpace& space = *static_cast<DesignSpace*>(request);
+ConversionError gatherDesignSpace(FT_Face face, DesignSpace& space, ConversionFailure& failure) {
     if (!isVariable(face)) return ConversionError::none;
     const Variations variations(face);
     if (!variations) return fail(failure, ConversionError::unreadableTable);
@@ -265,31 +261,27 @@ void setVariedFields(FT_Face face, ByteBuffer& out, const std::vector<TablePlace
     }
 }
 
-struct InstanceJob {
-    const InstanceRequest* request;
-    ConvertedFont* font;
-};
-
-ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& failure) {
-    const InstanceJob& job = *static_cast<const InstanceJob*>(request);
-    if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
+// The static font of the face at the point `request` names.
+ConversionError buildInstance(FT_Face face, const InstanceRequest& request, ConvertedFont& font,
+                              ConversionFailure& failure) {
+    if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::notSfnt);
     if (!isVariable(face)) return fail(failure, ConversionError::notVariable);
     const Variations variations(face);
     if (!variations) return fail(failure, ConversionError::unreadableTable);
-    if (!setInstance(face, *variations, *job.request)) return fail(failure, ConversionError::noSuchInstance);
+    if (!setInstance(face, *variations, request)) return fail(failure, ConversionError::noSuchInstance);
 
-    const std::vector<std::uint32_t> kept = tablesToCopy(face, leftOutTables);
+    const std::vector<std::uint32_t> kept = tablesToCopy(face, tablesLeftOut);
     const auto found = [&](const char (&tag)[5]) { return std::ranges::binary_search(kept, tableTag(tag)); };
     if (!found("head") || !found("hhea") || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);
     }
     const bool vertical = FT_HAS_VERTICAL(face) && found("vhea");
-    const std::size_t tableCount = kept.size() + writtenTables + (vertical ? 1 : 0);
-    if (tableCount > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
-    if (face->num_glyphs < 1 || face->num_glyphs > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
-    const auto glyphCount = static_cast<std::uint32_t>(face->num_glyphs);
+    // glyf, loca, maxp and hmtx; vmtx too where the face has vertical metrics.
+    const std::size_t tableCount = kept.size() + glyphTableTags.size() + (vertical ? 2 : 1);
+    if (tableCount > 0xFFFF) return fail(failure, ConversionError::tooManyTables);
+    const auto glyphCount = glyphCountOf(face, failure);
+    if (glyphCount == 0) return failure.error;
 
-    ConvertedFont& font = *job.font;
     SfntWriter writer(font.bytes, static_cast<std::uint16_t>(tableCount));
     std::vector<TablePlace> places;
     if (const auto error = copyTables(face, kept, writer, places, failure); error != ConversionError::none) return error;
@@ -324,20 +316,21 @@ ConversionError makeInstance(FT_Face face, void* request, ConversionFailure& fai
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     out.shrink();
     font.glyphCount = glyphCount;
+    font.outlinesConverted = true;
     return ConversionError::none;
 }
 
 bool readSpace(const FT_Open_Args& args, std::uint32_t faceIndex, DesignSpace& space, ConversionFailure& failure) {
     space = DesignSpace{};
-    if (runOnFace(args, faceIndex, failure, [&](FT_Face face) { return gatherDesignSpace(face, &space, failure); })) return true;
+    if (runOnFace(args, faceIndex, failure, [&](FT_Face face) { return gatherDesignSpace(face, space, failure); })) return true;
     space = DesignSpace{};
     return false;
 }
 
 bool instance(const FT_Open_Args& args, std::uint32_t faceIndex, const InstanceRequest& request, ConvertedFont& font,
               ConversionFailure& failure) {
-    InstanceJob job{&request, &font};
-    return runConversion(args, faceIndex, font, failure, [&](FT_Face face) { return makeInstance(face, &job, failure); });
+    return runConversion(args, faceIndex, font, failure,
+                         [&](FT_Face face) { return buildInstance(face, request, font, failure); });
 }
 
 }  // namespace

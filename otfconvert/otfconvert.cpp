@@ -20,14 +20,9 @@ namespace tovan {
 
 namespace {
 
-// Tables written anew (head is copied first, then completed).
-constexpr std::array rebuiltTables{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
-// Left out of the copy: the tables of the PostScript outlines and the signature over the old
-// bytes, and those written anew.
-constexpr std::array leftOutTables{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG"),
-                                   tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
-
-constexpr std::size_t headLength = 54;
+// Left out of the copy: the tables of the PostScript outlines, and the glyph tables written
+// anew (head is copied first, then completed).
+constexpr auto tablesLeftOut = joinedTags(postScriptTableTags, glyphTableTags);
 
 // The bearings of both directions, to be brought into line with the converted glyphs.
 struct Bearings {
@@ -60,18 +55,18 @@ void alignBearings(ByteBuffer& out, const Bearings& bearings, const GlyphTables&
 }  // namespace
 
 ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
-    if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
+    if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::notSfnt);
     if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
-    const std::vector<std::uint32_t> kept = tablesToCopy(face, leftOutTables);
-    if (kept.size() + rebuiltTables.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
+    const std::vector<std::uint32_t> kept = tablesToCopy(face, tablesLeftOut);
+    if (kept.size() + glyphTableTags.size() > 0xFFFF) return fail(failure, ConversionError::tooManyTables);
     if (!std::ranges::binary_search(kept, tableTag("head")) || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);
     }
-    if (face->num_glyphs < 1 || face->num_glyphs > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
-    const auto glyphCount = static_cast<std::uint32_t>(face->num_glyphs);
+    const auto glyphCount = glyphCountOf(face, failure);
+    if (glyphCount == 0) return failure.error;
 
     // The kept tables, glyf, loca and maxp.
-    SfntWriter writer(font.bytes, static_cast<std::uint16_t>(kept.size() + rebuiltTables.size()));
+    SfntWriter writer(font.bytes, static_cast<std::uint16_t>(kept.size() + glyphTableTags.size()));
     std::vector<TablePlace> places;
     if (const auto error = copyTables(face, kept, writer, places, failure); error != ConversionError::none) return error;
     // FreeType opens no sfnt face without a whole head; checked all the same.
@@ -116,6 +111,10 @@ const char* conversionErrorText(ConversionError error) {
     switch (error) {
         case ConversionError::none: return "was converted";
         case ConversionError::unreadableFont: return "is not a font face FreeType can open";
+        case ConversionError::notSfnt: return "is not an OpenType, TrueType or web font";
+        case ConversionError::tooManyTables: return "has more tables than a font file can list (65535)";
+        case ConversionError::noGlyphs: return "has no glyphs";
+        case ConversionError::tooManyGlyphs: return "has more glyphs than a TrueType font can hold (65535)";
         case ConversionError::notPostScript: return "has no PostScript outlines to convert";
         case ConversionError::missingTable: return "has no head or no maxp table";
         case ConversionError::unreadableTable: return "has a table that cannot be read";

@@ -25,7 +25,11 @@ struct ConvertedFont {
 
 enum class ConversionError : std::uint8_t {
     none,
-    unreadableFont,        // FreeType cannot open the face, or it is not an sfnt font
+    unreadableFont,        // FreeType cannot open the face
+    notSfnt,               // the face is not an sfnt font (OpenType, TrueType or web font)
+    tooManyTables,         // the font would list more tables than a table directory holds
+    noGlyphs,              // the face has no glyph at all
+    tooManyGlyphs,         // the face has more glyphs than a TrueType font holds
     notPostScript,         // the face has neither a CFF nor a CFF2 table
     missingTable,          // no head or maxp table
     unreadableTable,       // a table FreeType lists cannot be read

@@ -16,14 +16,20 @@ namespace {
 
 using Conversion = bool (*)(const char*, std::uint32_t, ConvertedFont&, ConversionFailure&);
 
-template <Conversion conversion>
-bool prepare(const char* path, std::uint32_t faceIndex, PreparedFont* font, ConversionFailure* failure) {
-    ConvertedFont converted;
-    const bool done = conversion(path, faceIndex, converted, *failure);
+// Hands the converted font over as a malloc block: null and empty after a failure, which
+// leaves `converted` empty.
+void handOver(ConvertedFont& converted, PreparedFont* font) {
     font->size = converted.bytes.size();
     font->glyphCount = converted.glyphCount;
     font->outlinesConverted = converted.outlinesConverted;
     font->bytes = converted.bytes.release();
+}
+
+template <Conversion conversion>
+bool prepare(const char* path, std::uint32_t faceIndex, PreparedFont* font, ConversionFailure* failure) {
+    ConvertedFont converted;
+    const bool done = conversion(path, faceIndex, converted, *failure);
+    handOver(converted, font);
     return done;
 }
 
@@ -71,27 +77,23 @@ bool readDesignSpace(const char* path, std::uint32_t faceIndex, DesignSpaceRecor
     return false;
 }
 
-bool makeInstance(const char* path, std::uint32_t faceIndex, std::uint32_t namedInstance, const double* coordinates,
-                  std::uint32_t coordinateCount, PreparedFont* font, ConversionFailure* failure) {
-    *font = PreparedFont{};
+bool prepareInstance(const char* path, std::uint32_t faceIndex, std::uint32_t namedInstance, const double* coordinates,
+                     std::uint32_t coordinateCount, PreparedFont* font, ConversionFailure* failure) {
     ConvertedFont converted;
+    bool done = false;
     try {
         const InstanceRequest request{namedInstance, std::vector<double>(coordinates, coordinates + coordinateCount)};
-        if (!instanceFontFile(path, faceIndex, request, converted, *failure)) return false;
+        done = instanceFontFile(path, faceIndex, request, converted, *failure);
     } catch (const std::bad_alloc&) {
         *failure = {ConversionError::outOfMemory};
-        return false;
     }
-    font->size = converted.bytes.size();
-    font->glyphCount = converted.glyphCount;
-    font->outlinesConverted = true;
-    font->bytes = converted.bytes.release();
-    return true;
+    handOver(converted, font);
+    return done;
 }
 
 constexpr FontPreparer preparer{
     fontPreparerInterface,   prepare<convertFontFile>, prepare<unpackWebFontFile>, prepare<convertType1Face>,
-    readDesignSpace,         releaseDesignSpace,       makeInstance,               conversionErrorText,
+    readDesignSpace,         releaseDesignSpace,       prepareInstance,            conversionErrorText,
     conversionErrorNamesGlyph,
 };
 

@@ -57,7 +57,7 @@ struct FontPreparer {
 };
 
 // Raised whenever the table changes, so that a tool never calls a module of another build.
-inline constexpr std::uint32_t fontPreparerInterface = 2;
+inline constexpr std::uint32_t fontPreparerInterface = 3;
 
 // The module's file name, and the one symbol it exports: a function returning its table.
 inline constexpr const char* fontPreparerModule = "tovanconvert.so";

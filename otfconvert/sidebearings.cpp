@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "otfconvert/glyphtables.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
 
 namespace {
 
-constexpr std::size_t metricsHeaderLength = 36;
 constexpr std::size_t longMetricsCountAt = 34;
 
 std::optional<std::size_t> bearingAt(const BearingTable& table, std::uint32_t glyph) {

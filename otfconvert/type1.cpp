@@ -29,9 +29,6 @@ namespace tovan {
 
 namespace {
 
-// cmap, glyf, head, hhea, hmtx, loca, maxp, name, OS/2, post.
-constexpr std::uint16_t tableCount = 10;
-
 constexpr std::uint16_t windowsPlatform = 3;
 constexpr std::uint16_t symbolEncoding = 0;
 constexpr std::uint16_t unicodeBmpEncoding = 1;
@@ -184,7 +181,18 @@ Metrics metricsOf(const FontFacts& facts, const GlyphTables& tables) {
 
 // ---- The tables.
 
-void writeCmap(SfntWriter& writer, const FontFacts& facts, ConversionFailure& failure, ConversionError& error) {
+// What each table's writer reads: FreeType's reading of the font, the glyph walk's tables and
+// the metrics; and what the writers hand on.
+struct TableSources {
+    const FontFacts& facts;
+    const GlyphTables& tables;
+    const Metrics& metrics;
+    ConversionFailure& failure;
+    std::uint16_t longMetrics = 0;  // hmtx's count of long metrics, for hhea
+};
+
+void writeCmap(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
     ByteBuffer& out = writer.bytes();
     writer.beginTable(tableTag("cmap"));
     put16(out, 0);  // version
@@ -192,11 +200,12 @@ void writeCmap(SfntWriter& writer, const FontFacts& facts, ConversionFailure& fa
     put16(out, windowsPlatform);
     put16(out, facts.symbol ? symbolEncoding : unicodeBmpEncoding);
     put32(out, 12);  // the subtable, right after the record
-    if (!writeFormat4Subtable(out, facts.codes)) error = fail(failure, ConversionError::characterMapTooLarge);
+    if (!writeFormat4Subtable(out, facts.codes)) fail(sources.failure, ConversionError::characterMapTooLarge);
     writer.endTable();
 }
 
-void writeHead(SfntWriter& writer, const FontFacts& facts, const GlyphTables& tables) {
+void writeHead(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
     ByteBuffer& out = writer.bytes();
     const std::size_t head = writer.beginTable(tableTag("head"));
     put32(out, 0x00010000);  // version
@@ -216,10 +225,17 @@ void writeHead(SfntWriter& writer, const FontFacts& facts, const GlyphTables& ta
     put16(out, 2);  // fontDirectionHint: left to right, with neutrals
     out.resize(out.size() + 4);  // indexToLocFormat and glyphDataFormat, set by completeHead
     writer.endTable();
-    completeHead(out, head, tables);
+    completeHead(out, head, sources.tables);
 }
 
-void writeHhea(SfntWriter& writer, const FontFacts& facts, const Metrics& metrics, std::uint16_t longMetrics) {
+void writeHmtx(SfntWriter& writer, TableSources& sources) {
+    const DirectionMetrics& horizontal = sources.metrics.horizontal;
+    sources.longMetrics = writeMetrics(writer, tableTag("hmtx"), horizontal.advances, horizontal.bearings);
+}
+
+void writeHhea(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
+    const Metrics& metrics = sources.metrics;
     ByteBuffer& out = writer.bytes();
     writer.beginTable(tableTag("hhea"));
     put32(out, 0x00010000);
@@ -238,11 +254,14 @@ void writeHhea(SfntWriter& writer, const FontFacts& facts, const Metrics& metric
     put16(out, 0);                // caretOffset
     out.resize(out.size() + 8);   // reserved
     put16(out, 0);                // metricDataFormat
-    put16(out, longMetrics);
+    put16(out, sources.longMetrics);
     writer.endTable();
 }
 
-void writeOs2(SfntWriter& writer, const FontFacts& facts, const Metrics& metrics, const GlyphTables& tables) {
+void writeOs2(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
+    const Metrics& metrics = sources.metrics;
+    const GlyphTables& tables = sources.tables;
     ByteBuffer& out = writer.bytes();
     const double em = facts.face->units_per_EM;
     writer.beginTable(tableTag("OS/2"));
@@ -279,7 +298,9 @@ void writeOs2(SfntWriter& writer, const FontFacts& facts, const Metrics& metrics
     writer.endTable();
 }
 
-void writePost(SfntWriter& writer, const FontFacts& facts, std::uint32_t glyphCount) {
+void writePost(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
+    const auto glyphCount = static_cast<std::uint32_t>(sources.tables.glyphs.size());
     ByteBuffer& out = writer.bytes();
     FT_Face face = facts.face;
     writer.beginTable(tableTag("post"));
@@ -310,7 +331,8 @@ void writePost(SfntWriter& writer, const FontFacts& facts, std::uint32_t glyphCo
 }
 
 // The names as Windows reads them: UTF-16 of the font's 8-bit (Latin-1) texts.
-void writeName(SfntWriter& writer, const FontFacts& facts) {
+void writeName(SfntWriter& writer, TableSources& sources) {
+    const FontFacts& facts = sources.facts;
     FT_Face face = facts.face;
     const std::string family(textOf(face->family_name)), style(textOf(face->style_name));
     std::string full(textOf(facts.hasInfo ? facts.info.full_name : nullptr));
@@ -353,6 +375,23 @@ void writeName(SfntWriter& writer, const FontFacts& facts) {
     writer.endTable();
 }
 
+// The tables after glyf, in the order they are written; a writer that fails notes it in
+// the sources' failure.
+using TableWriter = void (*)(SfntWriter& writer, TableSources& sources);
+constexpr TableWriter tableWriters[] = {
+    writeCmap,
+    writeHead,
+    writeHmtx,
+    writeHhea,
+    [](SfntWriter& writer, TableSources& sources) { writeLoca(writer, sources.tables); },
+    [](SfntWriter& writer, TableSources& sources) { writeMaxp(writer, sources.tables, ByteView{}); },  // no programs to keep
+    writeName,
+    writeOs2,
+    writePost,
+};
+// glyf, written by the glyph walk, and the writers' tables.
+constexpr std::uint16_t tableCount = 1 + std::size(tableWriters);
+
 ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     if (FT_IS_SFNT(face) || !FT_HAS_GLYPH_NAMES(face) || !FT_IS_SCALABLE(face)) {
         return fail(failure, ConversionError::notType1);
@@ -373,17 +412,11 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
         return error;
     }
     const Metrics metrics = metricsOf(facts, tables);
-    ConversionError error = ConversionError::none;
-    writeCmap(writer, facts, failure, error);
-    if (error != ConversionError::none) return error;
-    writeHead(writer, facts, tables);
-    const std::uint16_t longMetrics = writeMetrics(writer, tableTag("hmtx"), metrics.horizontal.advances, metrics.horizontal.bearings);
-    writeHhea(writer, facts, metrics, longMetrics);
-    writeLoca(writer, tables);
-    writeMaxp(writer, tables, ByteView{});  // no programs to keep
-    writeName(writer, facts);
-    writeOs2(writer, facts, metrics, tables);
-    writePost(writer, facts, glyphCount);
+    TableSources sources{facts, tables, metrics, failure};
+    for (const TableWriter write : tableWriters) {
+        write(writer, sources);
+        if (failure.error != ConversionError::none) return failure.error;
+    }
     if (!writer.finish()) return fail(failure, ConversionError::fontTooLarge);
     font.bytes.shrink();
     font.glyphCount = glyphCount;

@@ -44,7 +44,8 @@ void mendLastGlyphEnd(ByteBuffer& out, const std::vector<TablePlace>& places) {
 
 ConversionError copyEveryTable(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     const std::vector<std::uint32_t> tags = tablesToCopy(face, {});
-    if (tags.empty() || tags.size() > 0xFFFF) return fail(failure, ConversionError::unreadableFont);
+    if (tags.empty()) return fail(failure, ConversionError::notSfnt);
+    if (tags.size() > 0xFFFF) return fail(failure, ConversionError::tooManyTables);
 
     SfntWriter writer(font.bytes, static_cast<std::uint16_t>(tags.size()));
     ByteBuffer& out = writer.bytes();
@@ -70,7 +71,7 @@ bool unpack(const FT_Open_Args& args, std::uint32_t faceIndex, ConvertedFont& fo
         return false;
     }
     return runConversion(args, faceIndex, font, failure, [&](FT_Face face) {
-        if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::unreadableFont);
+        if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::notSfnt);
         if (hasTable(face, tableTag("CFF ")) || hasTable(face, tableTag("CFF2"))) {
             return convertPostScriptFace(face, font, failure);
         }

@@ -181,7 +181,7 @@ bool checkFontFace(FontFile& font, const Options& options, FontPreparation& prep
     return reportMissingFace(options, preparation.faceCount);
 }
 
-bool makeInstance(FontFile& font, const Options& options, FontPreparation& preparation) {
+bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation& preparation) {
     // Only a face whose directory lists fvar is asked about through FreeType; a web font,
     // whose directory is compressed, only when -n asks for an instance.
     const bool variable = webFont(preparation.kind) ? options.instance != nullptr : listsVariations(font, options.faceIndex);
@@ -281,7 +281,7 @@ bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, Fo
 
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
     return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
-           checkFontFace(*font, options, preparation) && makeInstance(*font, options, preparation) &&
+           checkFontFace(*font, options, preparation) && prepareVariableFont(*font, options, preparation) &&
            unpackWebFont(*font, options, preparation) &&
            checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
 }

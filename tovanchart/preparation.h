@@ -36,7 +36,7 @@ bool listsVariations(FontFile& font, std::uint32_t faceIndex);
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font);
 bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation);
-bool makeInstance(FontFile& font, const Options& options, FontPreparation& preparation);
+bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
 bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
