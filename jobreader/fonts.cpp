@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "jobreader/planefont.h"
+
 namespace tovan {
 
 bool fontNameOf(const Operator& op, std::string& name) {
@@ -22,6 +24,7 @@ DownloadedFont& FontCollector::fontNamed(const std::string& name) {
     if (it != fonts_.end()) return *it;
     fonts_.push_back(DownloadedFont{});
     fonts_.back().name = name;
+    fonts_.back().plane = planeOfFontName(name);
     return fonts_.back();
 }
 

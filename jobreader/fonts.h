@@ -23,6 +23,9 @@ struct DownloadedCharacter {
 
 struct DownloadedFont {
     std::string name;
+    // The plane whose characters the font holds under their codes' low 16 bits, told by its
+    // name (planefont.h): 0 for the BMP and every font not named as a plane font.
+    std::uint8_t plane = 0;
     bool hasHeader = false;
     FontHeader header;
     std::size_t headerOffset = 0;    // of its beginFontHeader
@@ -36,6 +39,8 @@ struct DownloadedFont {
 
     // Different glyphs among all characters.
     std::size_t glyphCount() const;
+    // The Unicode code point a character sent under `code` stands for.
+    std::uint32_t codePoint(std::uint16_t code) const { return std::uint32_t{plane} << 16 | code; }
 };
 
 class FontCollector : public JobConsumer {

@@ -9,5 +9,6 @@
 #include "jobreader/fonts.h"
 #include "jobreader/jobfile.h"
 #include "jobreader/names.h"
+#include "jobreader/planefont.h"
 #include "jobreader/reader.h"
 #include "jobreader/rebuild.h"

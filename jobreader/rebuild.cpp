@@ -117,14 +117,14 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
 
     // One record per glyph: the first character sent with it.
     std::vector<const DownloadedCharacter*> glyphs(numGlyphs, nullptr);
-    std::map<std::uint16_t, std::uint16_t> codes;
+    std::map<std::uint32_t, std::uint16_t> codes;  // by code point: a plane font's codes are its plane's
     bool vertical = false;
     for (const DownloadedCharacter& c : font.characters) {
         if (c.record.glyphIndex >= numGlyphs) {
             return cannot(c.jobOffset, "a glyph index below the font's " + std::to_string(numGlyphs) + " glyphs");
         }
         if (glyphs[c.record.glyphIndex] == nullptr) glyphs[c.record.glyphIndex] = &c;
-        if (c.code != noCharacterCode) codes[c.code] = c.record.glyphIndex;
+        if (c.code != noCharacterCode) codes[font.codePoint(c.code)] = c.record.glyphIndex;
         vertical = vertical || c.record.recordClass == 2;
     }
 
@@ -203,18 +203,36 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         tables.push_back({tableTag("vmtx"), std::move(vmtx)});
     }
 
+    // The codes up to U+FFFF in a format 4 subtable; a font with codes beyond (a plane font)
+    // has all its codes in a format 12 subtable too, where FreeType finds them.
     std::vector<CodeGlyph> codeList;
-    codeList.reserve(codes.size());
-    for (const auto& [code, glyph] : codes) codeList.push_back({code, glyph});
+    std::vector<CodePointGlyph> codePoints;
+    for (const auto& [code, glyph] : codes) {
+        if (code <= 0xFFFF) codeList.push_back({static_cast<std::uint16_t>(code), glyph});
+        codePoints.push_back({code, glyph});
+    }
+    const bool beyondBmp = !codes.empty() && codes.rbegin()->first > 0xFFFF;
     ByteBuffer subtable;
     if (!writeFormat4Subtable(subtable, codeList)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
+    ByteBuffer fullRepertoire;
+    if (beyondBmp && !writeFormat12Subtable(fullRepertoire, codePoints)) {
+        return cannot(font.headerOffset, "codes that a format 12 character map can hold");
+    }
     ByteBuffer cmap;
+    const std::uint32_t subtableCount = beyondBmp ? 2 : 1;
+    const std::uint32_t firstSubtable = 4 + 8 * subtableCount;
     put16(cmap, 0);
-    put16(cmap, 1);
+    put16(cmap, subtableCount);
     put16(cmap, 3);
     put16(cmap, encodingOf(font.header.descriptor.mapping));
-    put32(cmap, 12);
+    put32(cmap, firstSubtable);
+    if (beyondBmp) {
+        put16(cmap, 3);
+        put16(cmap, 10);  // the full Unicode repertoire
+        put32(cmap, firstSubtable + static_cast<std::uint32_t>(subtable.size()));
+    }
     cmap.append(subtable.data(), subtable.size());
+    cmap.append(fullRepertoire.data(), fullRepertoire.size());
     tables.push_back({tableTag("cmap"), std::move(cmap)});
 
     ByteBuffer os2;
@@ -225,8 +243,9 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     poke16(os2, 6, 5);    // usWidthClass
     std::memcpy(os2.data() + 58, "TOVN", 4);  // achVendID
     poke16(os2, 62, 0x40);  // fsSelection: regular
-    poke16(os2, 64, codes.empty() ? 0 : codes.begin()->first);
-    poke16(os2, 66, codes.empty() ? 0 : codes.rbegin()->first);
+    // The first and last code, 0xFFFF for a code beyond it.
+    poke16(os2, 64, codes.empty() ? 0 : std::min<std::uint32_t>(codes.begin()->first, 0xFFFF));
+    poke16(os2, 66, codes.empty() ? 0 : std::min<std::uint32_t>(codes.rbegin()->first, 0xFFFF));
     poke16(os2, 68, static_cast<std::uint16_t>(unitsPerEm + descender));  // sTypoAscender
     poke16(os2, 70, static_cast<std::uint16_t>(descender));
     poke16(os2, 72, 0);  // sTypoLineGap

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "jobreader/planefont.h"
+#include "tovanchart/blocks.h"
+
 namespace tovan {
 
 namespace {
@@ -97,16 +100,31 @@ constexpr std::array<std::int16_t, n> evenAdvances(std::int16_t advance) {
     advances.fill(advance);
     return advances;
 }
-constexpr auto rowLabelAdvances = evenAdvances<4>(rowLabelAdvance);
 constexpr auto titleAdvances = evenAdvances<titleLength>(labelAdvance);
 constexpr auto codeRowAdvances = evenAdvances<16>(columnPitch);
 
 // The label of the row whose codes begin with `rowCode` (its code without the last
-// hexadecimal digit, at most 0xFFF): three upper-case digits with leading zeros and "_".
-std::array<char, 4> rowLabel(unsigned rowCode) {
+// hexadecimal digit, at most 0x10FFF): upper-case digits, at least three with leading
+// zeros, and "_": "1F60_" for the row of U+1F600.
+struct RowLabel {
+    std::array<char, 6> text{};
+    std::size_t length = 0;
+};
+
+RowLabel rowLabel(unsigned rowCode) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[(rowCode >> 8) & 0xF], digits[(rowCode >> 4) & 0xF], digits[rowCode & 0xF], '_'};
+    RowLabel label;
+    const std::size_t digitCount = rowCode > 0xFFFF ? 5 : rowCode > 0xFFF ? 4 : 3;
+    for (std::size_t i = 0; i < digitCount; ++i) label.text[i] = digits[(rowCode >> (4 * (digitCount - 1 - i))) & 0xF];
+    label.text[digitCount] = '_';
+    label.length = digitCount + 1;
+    return label;
 }
+
+// The row labels of blocks beyond the BMP have one or two digits more than the BMP's four
+// characters. They are set smaller, size and advance in proportion, so that every label
+// spans the BMP label's width and stops where it does, short of the grid.
+constexpr std::size_t bmpRowLabelLength = 4;
 
 void selectLabelFont(Stream* stream, const LabelFont& font) {
     selectFont(stream, font.name.data(), static_cast<std::uint16_t>(font.name.size()), font.size, labelMapping);
@@ -146,20 +164,34 @@ void drawGrid(Stream* stream) {
 }
 
 void drawRowLabels(Stream* stream, unsigned block) {
-    selectLabelFont(stream, regularFont);
+    // Every row of a block has labels of one length (0x10FF0 to 0x10FFF, 0x1000 to 0x100F).
+    const std::size_t length = rowLabel(block * 16).length;
+    const LabelFont font{regularFont.name, regularFont.size * bmpRowLabelLength / static_cast<float>(length)};
+    selectLabelFont(stream, font);
+    std::array<std::int16_t, 6> advances{};
+    advances.fill(static_cast<std::int16_t>(rowLabelAdvance * bmpRowLabelLength / length));
     for (unsigned row = 0; row < 16; ++row) {
         setPosition_s16(stream, 533, static_cast<std::int16_t>(1582 + rowPitch * row));
-        const std::array<char, 4> label = rowLabel(block * 16 + row);
-        drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(label.data()), label.size(), rowLabelAdvances.data(),
-                    rowLabelAdvances.size());
+        const RowLabel label = rowLabel(block * 16 + row);
+        drawText_AF(stream, reinterpret_cast<const std::uint8_t*>(label.text.data()),
+                    static_cast<std::uint32_t>(label.length), advances.data(), static_cast<std::uint32_t>(label.length));
     }
 }
 
-// The title always sends 30 bytes: with a mapping below 1000 the 30th is the text's
-// terminating zero, with a 5-digit mapping the closing parenthesis is cut off.
+// The title of a BMP block always sends 30 bytes: with a mapping below 1000 the 30th is the
+// text's terminating zero, with a 5-digit mapping the closing parenthesis is cut off. A
+// block beyond the BMP is named by its first code, "Mapping 590, Block U+1D500", and the
+// title sends just its characters.
 void drawTitle(Stream* stream, unsigned block, std::uint16_t mapping) {
     selectLabelFont(stream, boldFont);
     setPosition_s16(stream, 533, 5500);
+    if (block > lastBmpBlock) {
+        char title[40] = {};
+        std::snprintf(title, sizeof title, "Mapping %3d, Block U+%X", static_cast<int>(mapping),
+                      static_cast<unsigned>(firstCodeOfBlock(block)));
+        drawEvenText(stream, title, std::strlen(title), labelAdvance);
+        return;
+    }
     char title[32] = {};
     std::snprintf(title, sizeof title, "Mapping %3d, Block %3d (0x%02X)", static_cast<int>(mapping),
                   static_cast<int>(block), block);
@@ -171,13 +203,14 @@ void drawCodeRows(Stream* stream, unsigned block) {
     for (unsigned row = 0; row < 16; ++row) {
         setPosition_s16(stream, 935, static_cast<std::int16_t>(1596 + rowPitch * row));
         std::array<std::uint16_t, 16> codes{};
-        for (unsigned k = 0; k < 16; ++k) codes[k] = static_cast<std::uint16_t>(block * 256 + row * 16 + k);
+        // The code's low 16 bits: a plane's soft font holds its characters under them.
+        for (unsigned k = 0; k < 16; ++k) codes[k] = static_cast<std::uint16_t>((block * 256 + row * 16 + k) & 0xFFFF);
         drawText_AF_u16(stream, codes.data(), codes.size(), codeRowAdvances.data(), codeRowAdvances.size());
     }
 }
 
 // The mark, in every cell of the block whose code is not mapped.
-void drawUnmappedMarks(Stream* stream, unsigned block, const MappedCodes& mapped) {
+void drawUnmappedMarks(Stream* stream, unsigned block, MappedCodes& mapped) {
     for (unsigned row = 0; row < 16; ++row) {
         for (unsigned column = 0; column < 16; ++column) {
             if (isMapped(mapped, block * 256 + row * 16 + column)) continue;
@@ -212,14 +245,19 @@ void beginChartSession(Stream* stream) {
     op48_82(stream, 0, 1);
 }
 
-unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
-                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
+                std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
                 const ChartCoverage& coverage) {
     static constexpr std::uint8_t substitutionOn[] = {1};
-    const auto nameLength = static_cast<std::uint16_t>(std::strlen(fontName));
     const std::vector<unsigned> blocks = chartedBlocks(firstBlock, lastBlock, coverage);
+    std::string chartFont = fontName;  // the soft font of the plane of the block being charted
+    std::uint8_t chartFontPlane = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const unsigned block = blocks[i];
+        if (planeOfBlock(block) != chartFontPlane) {
+            chartFontPlane = planeOfBlock(block);
+            chartFont = planeFontName(fontName, chartFontPlane);
+        }
         // In 4-up mode a page holds the charted blocks of one group of four, each in its
         // own quarter: a group is cut short at the range's ends and where blocks are left out.
         const bool opensPage = !fourUp || i == 0 || blocks[i - 1] / 4 != block / 4;
@@ -231,7 +269,8 @@ unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping,
         drawGrid(stream);
         drawRowLabels(stream, block);
         drawTitle(stream, block, mapping);
-        selectFont(stream, reinterpret_cast<const std::uint8_t*>(fontName), nameLength, chartFontSize, mapping);
+        selectFont(stream, reinterpret_cast<const std::uint8_t*>(chartFont.data()),
+                   static_cast<std::uint16_t>(chartFont.size()), chartFontSize, mapping);
         if (verticalSubstitution) setVerticalSubstitution(stream, substitutionOn, 1);
         if (verticalRotation) setVerticalRotation(stream, 1);
         drawCodeRows(stream, block);

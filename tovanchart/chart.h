@@ -13,7 +13,7 @@ namespace tovan {
 // charts only for the blocks that hold a mapped code, and a mark in every cell whose code
 // is not mapped. Without the codes, neither.
 struct ChartCoverage {
-    const MappedCodes* mapped = nullptr;
+    MappedCodes* mapped = nullptr;
     bool mappedBlocksOnly = false;
     bool markUnmapped = false;
 };
@@ -21,11 +21,12 @@ struct ChartCoverage {
 // Begins the session (600 x 600 units) and writes the operator that follows it.
 void beginChartSession(Stream* stream);
 
-// Draws the chart of every block from first to last in the font `fontName` (at most
-// 100 characters, checked with the options) under `mapping`; with `coverage`, only the
-// charts and marks it asks for. Returns the number of charts drawn.
-unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
-                std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+// Draws the chart of every block from first to last (0 to 0x10FF) in the font `fontName`
+// (at most 100 characters, checked with the options) under `mapping`: the codes of a block
+// beyond the BMP in the soft font of its plane (planefont.h), under their low 16 bits; with
+// `coverage`, only the charts and marks it asks for. Returns the number of charts drawn.
+unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
+                std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
                 const ChartCoverage& coverage = {});
 
 void endChartSession(Stream* stream);

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "tovanchart/blocks.h"
 
 namespace tovan {
 
@@ -26,8 +29,8 @@ constexpr const char* optionList[] = {
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)",
     "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),",
     "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)",
-    "  -a n    First Block (default = 0)",
-    "  -z n    Last Block  (default = 255)",
+    "  -a n    First Block (default = 0): 0 to 0x10FF, or a code such as U+1F600",
+    "  -z n    Last Block  (default = 255); every plane: -s -a 0 -z 0x10FF",
     "  -4      4-Up mode",
     "  -v      Perform vertical substitution",
     "  -r      Perform vertical rotation",
@@ -86,6 +89,35 @@ bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
     return true;
 }
 
+// A block as -a and -z take it: its number (0 to 0x10FF, as parseNumber reads it), or a
+// code written U+ and hexadecimal digits (at most U+10FFFF), which stands for its block.
+std::optional<unsigned> parseBlock(std::string_view text) {
+    if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
+        text.remove_prefix(2);
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return std::nullopt;
+        const std::string hex = "0x" + std::string(text);
+        const auto code = parseNumber(hex, lastCodePoint);
+        if (!code) return std::nullopt;
+        return *code >> 8;
+    }
+    return parseNumber(text, lastChartBlock);
+}
+
+bool takeBlock(char letter, const char* value, std::uint16_t& target) {
+    constexpr const char* what = "a block from 0 to 0x10FF or a code from U+0000 to U+10FFFF";
+    if (value == nullptr) {
+        std::fprintf(stderr, "client: Option -%c needs %s\n", letter, what);
+        return false;
+    }
+    const auto block = parseBlock(value);
+    if (!block) {
+        std::fprintf(stderr, "client: Option -%c needs %s, not '%s'\n", letter, what, value);
+        return false;
+    }
+    target = static_cast<std::uint16_t>(*block);
+    return true;
+}
+
 }  // namespace
 
 void printUsage(const char* programName) {
@@ -130,10 +162,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;
                 break;
             case 'a':
-                if (!takeNumber(letter, value(), 255, options.firstBlock)) return 1;
+                if (!takeBlock(letter, value(), options.firstBlock)) return 1;
                 break;
             case 'z':
-                if (!takeNumber(letter, value(), 255, options.lastBlock)) return 1;
+                if (!takeBlock(letter, value(), options.lastBlock)) return 1;
                 break;
             case '4': options.fourUp = true; break;
             case 'v': options.verticalSubstitution = true; break;
@@ -159,6 +191,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     if (options.firstBlock > options.lastBlock) {
         std::fprintf(stderr, "\nError: First Block must be <= Last Block\n\n");
+        return 1;
+    }
+    // Codes beyond U+FFFF exist only in a downloaded font's own Unicode map.
+    if (options.lastBlock > lastBmpBlock && options.trueTypeName == nullptr) {
+        std::fprintf(stderr, "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n");
+        return 1;
+    }
+    if (options.lastBlock > lastBmpBlock && options.mapping != 590) {
+        std::fprintf(stderr, "client: Blocks above 0xFF (codes from U+10000) need mapping 590, not %u\n",
+                     static_cast<unsigned>(options.mapping));
         return 1;
     }
     if (std::strlen(options.fontName) > maximumFontNameLength) {

@@ -15,8 +15,8 @@ struct Options {
     const char* instance = nullptr;  // of a variable font: a number, a name or tag=value pairs (-n)
     bool instanceGiven = false;      // -n was given, which needs a TrueType file
     std::uint16_t mapping = 590;
-    std::uint8_t firstBlock = 0;
-    std::uint8_t lastBlock = 255;
+    std::uint16_t firstBlock = 0;  // 0 to 0x10FF (blocks.h)
+    std::uint16_t lastBlock = 255;
     bool fourUp = false;
     bool verticalSubstitution = false;
     bool verticalRotation = false;

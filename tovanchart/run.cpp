@@ -1,6 +1,7 @@
-// The run sequence of the chart tool: options, files, TrueType library, stream, job
-// envelope, session, downloaded font (and what it maps, when the charts ask), charts,
-// closing escape, then every resource released in order and the closing line.
+// The run sequence of the chart tool: options, files, TrueType library (and what the font
+// maps, when the charts ask), stream, job envelope, session, downloaded fonts (one for each
+// plane charted), charts, closing escape, then every resource released in order and the
+// closing line.
 #include "tovanchart/run.h"
 
 #include <unistd.h>
@@ -209,6 +210,8 @@ int runChartTool(int argc, char** argv) {
     // cannot chart leaves an earlier job of the same name as it was.
     if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, preparation.faceCount, fontInfo)) return 1;
+    if (font && !checkFullRepertoire(fontInfo, options)) return 1;
+    if (chartsAskCoverage && !readMappedCodes(fontInfo, options, mappedCodes)) return 1;
     if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
@@ -221,8 +224,9 @@ int runChartTool(int argc, char** argv) {
 
     writeJobOpening(stream.get());
     beginChartSession(stream.get());
-    if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options)) return 1;
-    if (chartsAskCoverage && !readMappedCodes(fontInfo, mappedCodes)) return 1;
+    if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options, chartsAskCoverage ? &mappedCodes : nullptr)) {
+        return 1;
+    }
     output.release();  // nothing after this fails but the writing itself
     const unsigned charted =
         drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "jobreader/planefont.h"
+#include "tovanchart/blocks.h"
 
 namespace tovan {
 
@@ -33,8 +37,58 @@ bool reportFailure(const char* call) {
     return false;
 }
 
-std::uint16_t firstCode(const Options& options) { return static_cast<std::uint16_t>(options.firstBlock * 256); }
-std::uint16_t lastCode(const Options& options) { return static_cast<std::uint16_t>(options.lastBlock * 256 + 255); }
+// Why a font gives no codes beyond U+FFFF, by what its registration made of its
+// full-repertoire character map.
+constexpr std::array<const char*, 8> fullRepertoireFaults{
+    nullptr,
+    "the font has no full-repertoire character map (format 12)",
+    "its full-repertoire character map (format 12) runs past its table",
+    "its full-repertoire character map (format 12) has groups out of order or overlapping",
+    "its full-repertoire character map (format 12) has a group past U+10FFFF",
+    "its full-repertoire character map (format 12) maps codes to glyphs the font does not have",
+    "its full-repertoire character map (format 12) has more groups than the tool keeps",
+    "its full-repertoire character map (format 12) is malformed",
+};
+
+// Whether plane `plane` has a chart: one of its blocks in the range, and with -s one that
+// holds a mapped code.
+bool planeCharted(const Options& options, const MappedCodes* mapped, std::uint8_t plane) {
+    const BlockRange blocks = planeBlocks(options.firstBlock, options.lastBlock, plane);
+    if (blocks.empty() || !options.mappedBlocksOnly || mapped == nullptr) return !blocks.empty();
+    for (unsigned block = blocks.first; block <= blocks.last; ++block) {
+        if (blockHasMappedCode(*mapped, block)) return true;
+    }
+    return false;
+}
+
+// The header and the characters of one plane's soft font. The BMP's go through the calls that
+// have always sent them, under the chart font's own name.
+bool downloadPlane(Stream* stream, const FontInfo& fontInfo, const Options& options, std::uint8_t plane) {
+    const BlockRange blocks = planeBlocks(options.firstBlock, options.lastBlock, plane);
+    const std::uint32_t first = firstCodeOfBlock(blocks.first), last = lastCodeOfBlock(blocks.last);
+    if (plane == 0) {
+        if (!tovanttlib_DownloadHeader(stream, fontInfo.fontHandle, options.fontName)) {
+            return reportFailure("tovanttlib_DownloadHeader");
+        }
+        if (!tovanttlib_DownloadCharacter(stream, fontInfo.fontHandle, options.fontName,
+                                          static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last))) {
+            return reportFailure("tovanttlib_DownloadCharacter");
+        }
+        return true;
+    }
+    const std::string name = planeFontName(options.fontName, plane);
+    if (!tovanttlib_DownloadPlaneHeader(stream, fontInfo.fontHandle, name.c_str(), plane)) {
+        return reportFailure("tovanttlib_DownloadPlaneHeader");
+    }
+    if (!tovanttlib_DownloadCodePoints(stream, fontInfo.fontHandle, name.c_str(), first, last)) {
+        return reportFailure("tovanttlib_DownloadCodePoints");
+    }
+    return true;
+}
+
+bool readPlaneCodes(void* fontHandle, std::uint8_t plane, std::uint8_t* codeBits) {
+    return tovanttlib_GetPlaneCodes(*static_cast<std::uint8_t*>(fontHandle), plane, codeBits);
+}
 
 }  // namespace
 
@@ -101,19 +155,42 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
     return true;
 }
 
-bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options) {
-    if (!tovanttlib_DownloadHeader(stream, fontInfo.fontHandle, options.fontName)) {
-        return reportFailure("tovanttlib_DownloadHeader");
-    }
-    if (!tovanttlib_DownloadCharacter(stream, fontInfo.fontHandle, options.fontName, firstCode(options),
-                                      lastCode(options))) {
-        return reportFailure("tovanttlib_DownloadCharacter");
+bool checkFullRepertoire(const FontInfo& fontInfo, const Options& options) {
+    if (options.lastBlock <= lastBmpBlock) return true;
+    FullRepertoire status = fullRepertoireRead;
+    if (!tovanttlib_GetFullRepertoire(fontInfo.fontHandle, &status)) return reportFailure("tovanttlib_GetFullRepertoire");
+    if (status == fullRepertoireRead) return true;
+    // -s charts the blocks the font maps, and beyond the BMP that font maps none.
+    if (status == fullRepertoireAbsent && options.mappedBlocksOnly) return true;
+    const auto fault = static_cast<std::size_t>(status);
+    std::fprintf(stderr, "client: %s: no codes beyond U+FFFF: %s\n", options.trueTypeName,
+                 fault < fullRepertoireFaults.size() && fullRepertoireFaults[fault] != nullptr
+                     ? fullRepertoireFaults[fault]
+                     : fullRepertoireFaults.back());
+    return false;
+}
+
+bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options, const MappedCodes* mapped) {
+    for (std::uint8_t plane = planeOfBlock(options.firstBlock); plane <= planeOfBlock(options.lastBlock); ++plane) {
+        // The BMP's font is sent whenever the range holds BMP blocks, as it always was.
+        if (plane != 0 && !planeCharted(options, mapped, plane)) continue;
+        if (!downloadPlane(stream, fontInfo, options, plane)) return false;
     }
     return true;
 }
 
-bool readMappedCodes(const FontInfo& fontInfo, MappedCodes& codes) {
-    if (!tovanttlib_GetMappedCodes(fontInfo.fontHandle, codes.bits.data())) return reportFailure("tovanttlib_GetMappedCodes");
+bool readMappedCodes(FontInfo& fontInfo, const Options& options, MappedCodes& codes) {
+    if (!tovanttlib_GetMappedBlocks(fontInfo.fontHandle, codes.blocks.bits)) {
+        return reportFailure("tovanttlib_GetMappedBlocks");
+    }
+    // The codes of the range's first plane now, so that a failure stops the run before the
+    // output is created; those of the other planes when their first chart asks.
+    codes.plane = planeOfBlock(options.firstBlock);
+    if (!tovanttlib_GetPlaneCodes(fontInfo.fontHandle, codes.plane, codes.bits.data())) {
+        return reportFailure("tovanttlib_GetPlaneCodes");
+    }
+    codes.readPlane = &readPlaneCodes;
+    codes.user = &fontInfo.fontHandle;
     return true;
 }
 

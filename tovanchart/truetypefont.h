@@ -50,12 +50,20 @@ std::uint32_t countFontFaces(FontFile& font);
 bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,
                           FontInfo& fontInfo);
 
-// Downloads the font header with its characters, then the characters of every block the
-// charts will show, under the chart font's name. False after printing why.
-bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options);
+// For a range that reaches beyond the BMP: checks that the font's codes there could be read
+// (its full-repertoire character map). A font without one is refused unless -s asks only for
+// the blocks it maps. False after printing why.
+bool checkFullRepertoire(const FontInfo& fontInfo, const Options& options);
 
-// Fills `codes` with the codes the font maps: those the download sent a character for.
-// False after printing why.
-bool readMappedCodes(const FontInfo& fontInfo, MappedCodes& codes);
+// Downloads the fonts the charts will show, plane by plane: the BMP's under the chart font's
+// name when the range holds BMP blocks, and each other plane's (planefont.h) when one of its
+// blocks is charted (with -s, one that `mapped` says holds a mapped code), each a font header
+// with its characters and then the characters of the plane's blocks. False after printing why.
+bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options, const MappedCodes* mapped);
+
+// Fills `codes` with the blocks in which the font maps a code, in every plane, and has it
+// read each plane's codes from the library when the charts ask: the codes the download sends
+// a character for. False after printing why.
+bool readMappedCodes(FontInfo& fontInfo, const Options& options, MappedCodes& codes);
 
 }  // namespace tovan

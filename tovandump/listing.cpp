@@ -17,6 +17,15 @@ std::string offsetColumn(std::size_t offset) {
     return text;
 }
 
+// The plane of the font an operator names, when it names a plane font (planefont.h).
+std::uint8_t planeNamed(const Operator& op) {
+    std::string name;
+    return fontNameOf(op, name) ? planeOfFontName(name) : 0;
+}
+
+// What the header or characters of a plane font hold: "plane 1: U+10000 to U+1FFFF".
+std::string planeNote(std::uint8_t plane) { return "plane " + std::to_string(plane) + ": " + planeCodeRange(plane); }
+
 }  // namespace
 
 void Listing::header(const StreamHeader& h) {
@@ -37,7 +46,7 @@ void Listing::header(const StreamHeader& h) {
     std::fputs(line.c_str(), out_);
 }
 
-void Listing::print(const Operator& op, const std::string& data) {
+void Listing::print(const Operator& op, const std::string& data, const std::string& note) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02x", op.code);
     std::string line = offsetColumn(op.offset) + code;
@@ -58,6 +67,7 @@ void Listing::print(const Operator& op, const std::string& data) {
         if (op.dataForm == DataForm::raw) line += " (raw)";
         if (!data.empty()) line += ": " + data;
     }
+    if (!note.empty()) line += "  (" + note + ")";
     line += "\n";
     std::fputs(line.c_str(), out_);
 }
@@ -81,9 +91,19 @@ void Listing::operation(const Operator& op) {
             if (!error_) error_ = e;
             return;
         }
-        char code[16];
-        std::snprintf(code, sizeof code, "code 0x%04X, ", character.code);
+        char code[32];
+        if (plane_ != 0 && character.code != noCharacterCode) {
+            std::snprintf(code, sizeof code, "code 0x%04X (U+%X%04X), ", character.code, static_cast<unsigned>(plane_),
+                          character.code);
+        } else {
+            std::snprintf(code, sizeof code, "code 0x%04X, ", character.code);
+        }
         print(op, code + describeRecord(record));
+        return;
+    }
+    if (op.code == beginCharactersCode) {
+        plane_ = planeNamed(op);
+        print(op, "", plane_ != 0 ? planeNote(plane_) : "");
         return;
     }
     print(op, "");
@@ -107,6 +127,8 @@ void Listing::flushHeader() {
         if (op.code == fontHeaderDataCode && !e) {
             print(op, describePiece(header, at, op.data.size(), full_));
             at += op.data.size();
+        } else if (const std::uint8_t plane = op.code == beginFontHeaderCode ? planeNamed(op) : 0; plane != 0) {
+            print(op, "", planeNote(plane));
         } else {
             print(op, "");
         }

@@ -2,7 +2,9 @@
 // and embedded data; font header pieces and character records decoded.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "jobreader/jobreader.h"
@@ -21,12 +23,13 @@ public:
     JobError finish();
 
 private:
-    void print(const Operator& op, const std::string& data);
+    void print(const Operator& op, const std::string& data, const std::string& note = "");
     void flushHeader();
 
     std::FILE* out_;
     bool full_;
     bool inHeader_ = false;
+    std::uint8_t plane_ = 0;  // of the font whose characters are being sent
     std::vector<Operator> held_;  // a font header's operators, printed once it is decoded
     JobError error_;
 };

@@ -26,6 +26,7 @@ void Summary::print(std::FILE* out, std::size_t jobSize) const {
     std::fprintf(out, "fonts: %zu\n", fonts_.fonts().size());
     for (const DownloadedFont& f : fonts_.fonts()) {
         std::string line = "  \"" + f.name + "\": ";
+        if (f.plane != 0) line += "plane " + std::to_string(f.plane) + " (" + planeCodeRange(f.plane) + "), ";
         if (f.hasHeader) {
             line += "mapping " + std::to_string(f.header.descriptor.mapping) + ", " +
                     std::to_string(f.header.descriptor.codeCount) + " codes, ";

@@ -50,7 +50,7 @@ FontChoice FontBook::find(const std::string& name) {
     if (fault()) return {};
     const auto& fonts = collector_.fonts();
     const auto download = std::ranges::find(fonts, name, &DownloadedFont::name);
-    if (download != fonts.end()) return {rebuilt(*download), true};
+    if (download != fonts.end()) return {rebuilt(*download), true, download->plane};
 
     auto [it, added] = resident_.try_emplace(name);
     Resident& entry = it->second;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace tovan {
 struct FontChoice {
     const Typeface* typeface = nullptr;  // null when no font can stand for the name
     bool downloaded = false;
+    std::uint8_t plane = 0;  // of a downloaded plane font: its text's codes are that plane's
 };
 
 class FontBook {

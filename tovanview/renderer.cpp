@@ -315,7 +315,8 @@ void Renderer::drawText(const Operator& op) {
         std::optional<std::uint32_t> glyph;
         if (face != nullptr) {
             switch (reading) {
-                case CodeReading::downloaded:
+                // A plane font's rebuilt character map holds its plane's code points.
+                case CodeReading::downloaded: glyph = face->glyphOf(std::uint32_t{font.plane} << 16 | textCode); break;
                 case CodeReading::unicode: glyph = face->glyphOf(textCode); break;
                 case CodeReading::printableAscii:
                     if (textCode >= 0x20 && textCode <= 0x7E) glyph = face->glyphOf(textCode);

@@ -213,10 +213,10 @@ void beginCharacterRun(Stream* stream, const char* fontName) {
     beginCharacters(stream, reinterpret_cast<const std::uint8_t*>(fontName), fontNameLength(fontName));
 }
 
-bool sendHeaderCharacters(Stream* stream, FontRecord& record, const char* fontName) {
+bool sendHeaderCharacters(Stream* stream, FontRecord& record, const char* fontName, std::uint8_t plane) {
     beginCharacterRun(stream, fontName);
     if (!sendGlyph(stream, record, glyphOnlyCode, 0, 0)) return false;
-    if (record.cmapInfo.mapping == shiftJisMapping) {
+    if (record.cmapInfo.mapping == shiftJisMapping && plane == 0) {
         const std::uint16_t glyph = codeToGlyph(yenCode, subtableOf(record.cmapInfo), record.lastGlyph);
         if (!sendGlyph(stream, record, yenCode, glyph, 0)) return false;
     }

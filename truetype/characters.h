@@ -34,8 +34,8 @@ bool verticalFormOf(const FontRecord& record, std::uint16_t glyph, std::uint16_t
 bool sendGlyph(Stream* stream, FontRecord& record, std::uint16_t code, std::uint16_t glyph, std::uint16_t depth);
 
 // The run of characters every font header carries: glyph 0 under 0xFFFF, and for the
-// ShiftJIS mapping the character of code 0xA5.
-bool sendHeaderCharacters(Stream* stream, FontRecord& record, const char* fontName);
+// ShiftJIS mapping the character of code 0xA5 (in the BMP font, `plane` 0, only).
+bool sendHeaderCharacters(Stream* stream, FontRecord& record, const char* fontName, std::uint8_t plane = 0);
 
 // The length of a zero-terminated font name as the name's array token carries it.
 std::uint16_t fontNameLength(const char* fontName);

@@ -1,5 +1,6 @@
 // The character map of a registered font: the copied Windows format 4 subtable, the
-// mapping number that its encoding gives, and the lookup of a code's glyph.
+// mapping number that its encoding gives, and the lookup of a code's glyph; and the place
+// of its full-repertoire subtable (repertoire.h).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,15 @@ struct CmapInfo {
     std::uint16_t format;          // always 4
     std::uint32_t mapping;
     std::uint16_t codeCount;       // codes covered by the segments, kept to 16 bits
+};
+
+// Where the checked groups of the font's full-repertoire subtable (format 12) lie in the
+// file. Only a subtable read in full has groups: with any other status `groupCount` is 0.
+struct RepertoireInfo {
+    FullRepertoire status;
+    std::uint32_t groupsOffset;     // file position of group 0
+    std::uint32_t groupCount;
+    std::uint32_t firstUpperGroup;  // the first group whose last code is above U+FFFF
 };
 
 inline std::span<const std::uint8_t> subtableOf(const CmapInfo& cmap) {

@@ -33,10 +33,17 @@ struct FontRecord {
     std::int16_t indexToLocFormat;    // 0: 16-bit halved loca offsets, 1: 32-bit offsets
     std::int16_t typoDescender;
     CmapInfo cmapInfo;
+    RepertoireInfo repertoire;          // the codes above U+FFFF
     VerticalSubstitution vertSubst;
     std::uint16_t numberOfHMetrics;
     std::uint16_t numOfLongVerMetrics;  // 0 when the font has no vertical metrics
     std::uint8_t* glyphsSent;           // owned: one bit per glyph 0 to lastGlyph
+    // The glyphs sent to one plane font (planeGlyphsOf, 1 to 16; 0 before any), sized as
+    // glyphsSent and made on the first download to a plane font: each soft font holds its
+    // own components and vertical forms. sendingPlane names the set the downloads mark.
+    std::uint8_t* planeGlyphsSent;      // owned
+    std::uint8_t planeGlyphsOf;
+    std::uint8_t sendingPlane;
     std::uint16_t maxComponentDepth;
 };
 

@@ -1,6 +1,7 @@
 // The font header: descriptor, the "GT" segment (offset table, directory and the bodies of
 // cvt, fpgm, head, maxp and prep, with an empty gdir entry), then the "GC", "VE", "VR",
-// optional "VT" and terminating segments. Numbers inside the header are big-endian.
+// optional "VT" and terminating segments. Numbers inside the header are big-endian. The
+// header of a plane font differs in its descriptor's code count, its "GC" and its "VE".
 #include "truetype/header.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "truetype/cmap.h"
 #include "truetype/horizontal.h"
 #include "truetype/registry.h"
+#include "truetype/repertoire.h"
 
 namespace tovan {
 
@@ -108,14 +110,28 @@ bool tablesReadable(const FontRecord& record, const GtLayout& layout) {
     return true;
 }
 
-void writeDescriptor(Stream* stream, const CmapInfo& cmap) {
+void writeDescriptor(Stream* stream, std::uint32_t mapping, std::uint16_t codeCount) {
     Piece<8>()
         .u16(0)
-        .u16(static_cast<std::uint16_t>(cmap.mapping))
+        .u16(static_cast<std::uint16_t>(mapping))
         .u8(1)
         .u8(0)
-        .u16(cmap.codeCount)
+        .u16(codeCount)
         .write(stream);
+}
+
+// The codes the groups cover in a plane above the BMP, at most 65,535.
+bool planeCodeCount(const FontRecord& record, std::uint8_t plane, std::uint16_t& codeCount) {
+    const std::uint32_t first = std::uint32_t{plane} << 16, last = first | 0xFFFF;
+    std::uint32_t from = 0, count = 0;
+    if (!findGroup(record, first, from)) return false;
+    const bool read = forEachGroup(record, from, [&](const CodeGroup& group) {
+        if (group.first > last) return false;
+        count += std::min(group.last, last) - std::max(group.first, first) + 1;
+        return true;
+    });
+    codeCount = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, UINT16_MAX));
+    return read;
 }
 
 void writeGtFrame(Stream* stream, const GtLayout& layout) {
@@ -143,18 +159,19 @@ constexpr std::uint8_t gcShiftJis[] = {0x47, 0x43, 0x00, 0x00, 0x00, 0x0C, 0x00,
 constexpr std::uint8_t gcOther[] = {0x47, 0x43, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
 
 // "VE": the count of code ranges kept horizontal, then each range's first and last code.
-void writeHorizontalSegment(Stream* stream, std::uint32_t mapping) {
-    const auto ranges = horizontalCodes(mapping);
-    Piece<6 + 2 + 4 * std::size(unicodeHorizontalCodes)> segment;
+void writeHorizontalSegment(Stream* stream, std::uint32_t mapping, std::uint8_t plane) {
+    const auto ranges = horizontalCodes(mapping, plane);
+    Piece<6 + 2 + 4 * mostHorizontalRanges> segment;
     segment.tag("VE").u32(static_cast<std::uint32_t>(2 + 4 * ranges.size())).u16(static_cast<std::uint16_t>(ranges.size()));
     for (const CodeRange& range : ranges) segment.u16(range.first).u16(range.last);
     segment.write(stream);
 }
 
-void writeSegments(Stream* stream, const FontRecord& record) {
-    if (record.cmapInfo.mapping == shiftJisMapping) writeHeaderPiece(stream, gcShiftJis, sizeof gcShiftJis);
+void writeSegments(Stream* stream, const FontRecord& record, std::uint8_t plane) {
+    // A plane font's codes are code points, never ShiftJIS codes.
+    if (record.cmapInfo.mapping == shiftJisMapping && plane == 0) writeHeaderPiece(stream, gcShiftJis, sizeof gcShiftJis);
     else writeHeaderPiece(stream, gcOther, sizeof gcOther);
-    writeHorizontalSegment(stream, record.cmapInfo.mapping);
+    writeHorizontalSegment(stream, record.cmapInfo.mapping, plane);
     Piece<10>().tag("VR").u32(4).u16(0).u16(static_cast<std::uint16_t>(record.typoDescender)).write(stream);
     if (record.vertSubst.pairs != nullptr) {
         Piece<6>().tag("VT").u32(record.vertSubst.pairBytes).write(stream);
@@ -198,12 +215,14 @@ bool copyFontTable(Stream* stream, SeekCallback seekCallback, ReadCallback readC
     return readable;
 }
 
-bool sendFontHeader(Stream* stream, const FontRecord& record, const char* fontName) {
+bool sendFontHeader(Stream* stream, const FontRecord& record, const char* fontName, std::uint8_t plane) {
     GtLayout layout{};
     if (!layOutGt(record.tables, layout) || !tablesReadable(record, layout)) return false;
+    std::uint16_t codeCount = record.cmapInfo.codeCount;
+    if (plane != 0 && !planeCodeCount(record, plane, codeCount)) return false;
 
     beginFontHeader(stream, reinterpret_cast<const std::uint8_t*>(fontName), fontNameLength(fontName), 0);
-    writeDescriptor(stream, record.cmapInfo);
+    writeDescriptor(stream, record.cmapInfo.mapping, codeCount);
     writeGtFrame(stream, layout);
     // The first failure is the one reported; later ones of other tables do not replace it.
     int firstError = 0;
@@ -215,7 +234,7 @@ bool sendFontHeader(Stream* stream, const FontRecord& record, const char* fontNa
             firstError = libraryState.lastError;
         }
     }
-    writeSegments(stream, record);
+    writeSegments(stream, record, plane);
     endFontHeader(stream);
     return firstError == 0 || fail(firstError);
 }

@@ -17,7 +17,9 @@ inline constexpr std::uint16_t maxPieceBytes = 65535;
 // not be copied (its bytes are then sent as zeros and the header is still completed, with
 // the first failure left as the last error), or when the font's directory places a table
 // where it cannot lie (nothing is written then).
-bool sendFontHeader(Stream* stream, const FontRecord& record, const char* fontName);
+// `plane` 1 to 16 gives the header of that plane's font (its code count is read before
+// anything is written).
+bool sendFontHeader(Stream* stream, const FontRecord& record, const char* fontName, std::uint8_t plane = 0);
 
 // Copies one table of the font file as header pieces, with its padding to a multiple of 4.
 // A chunk that cannot be read is sent as zeros, and so is the rest of the table.

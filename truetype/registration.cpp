@@ -1,6 +1,6 @@
 // Font registration: finds the face in a collection, reads its offset table and table
 // directory through the caller's callbacks, checks the table headers, loads the character
-// map and vertical pairs, and links the finished record into the registry.
+// map (and places its full-repertoire subtable) and vertical pairs, and links the finished record into the registry.
 #include "truetype/registration.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "truetype/collection.h"
 #include "truetype/gsub.h"
 #include "truetype/registry.h"
+#include "truetype/repertoire.h"
 #include "truetype/vertical.h"
 
 namespace tovan {
@@ -144,6 +145,9 @@ bool readFontTables(FontRecord& record, std::uint32_t directoryOffset) {
     if (!glyphsSent) return false;
     clearBits(glyphsSent.get(), record.lastGlyph);
     record.glyphsSent = glyphsSent.release();
+    // Last, as it never fails: a subtable it cannot use only leaves the font without codes
+    // above U+FFFF.
+    loadFullRepertoire(record);
     return true;
 }
 

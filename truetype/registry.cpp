@@ -61,7 +61,8 @@ FontRecord* createFontRecord() {
 }
 
 void releaseFontRecord(FontRecord* record) {
-    for (std::uint8_t* buffer : {record->cmapInfo.subtable, record->vertSubst.pairs, record->glyphsSent}) {
+    for (std::uint8_t* buffer :
+         {record->cmapInfo.subtable, record->vertSubst.pairs, record->glyphsSent, record->planeGlyphsSent}) {
         if (buffer) freeMemory(buffer);
     }
     freeMemory(record);
@@ -121,8 +122,9 @@ bool testBit(std::span<const std::uint8_t> bits, std::uint16_t index) {
 }
 
 std::span<std::uint8_t> glyphBits(const FontRecord& record) {
-    if (!record.glyphsSent) return {};
-    return {record.glyphsSent, bitSetSize(record.lastGlyph)};
+    std::uint8_t* bits = record.sendingPlane == 0 ? record.glyphsSent : record.planeGlyphsSent;
+    if (!bits) return {};
+    return {bits, bitSetSize(record.lastGlyph)};
 }
 
 // Public calls. Each check that fails sets the last error and leaves everything else as it was.

@@ -83,7 +83,9 @@ void clearBits(std::uint8_t* bits, std::uint16_t highestIndex);
 void setBit(std::span<std::uint8_t> bits, std::uint16_t index);
 bool testBit(std::span<const std::uint8_t> bits, std::uint16_t index);
 
-// The glyph bit set of a record, sized by its lastGlyph; empty when it has none.
+// The glyph bit set of a record that the downloads mark, that of the BMP font or, while
+// characters go to a plane font, that of the plane fonts; sized by its lastGlyph, empty when
+// it has none.
 std::span<std::uint8_t> glyphBits(const FontRecord& record);
 
 }  // namespace tovan

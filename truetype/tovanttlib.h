@@ -3,7 +3,8 @@
 // library up, count the faces of a file, register and remove fonts and report the last
 // failure, the downloads that
 // write a registered font into a TOVAN stream, the set of codes a font maps, and the
-// width query.
+// width query; and the same for Unicode code points above U+FFFF, which travel in soft
+// fonts of their own, one for each plane.
 #pragma once
 
 #include <cstddef>
@@ -99,5 +100,82 @@ bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits);
 // metrics leaves the entries from the failing code on as they were.
 bool tovanttlib_GetWidths(std::uint8_t fontHandle, float size, std::uint8_t vertical, std::uint8_t substitute,
                           std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t* widths);
+
+// Unicode code points above U+FFFF. A font's codes above U+FFFF come from its Windows
+// full-repertoire subtable (platform 3, encoding 10, format 12), read beside the format 4
+// subtable when the font's mapping is 590; its codes up to U+FFFF stay those of the format 4
+// subtable. The printer knows a soft font's characters by 16-bit codes, so the characters
+// of each plane (code >> 16) go into a soft font of their own, under their low 16 bits:
+// plane 0 is the font the calls above download, each other plane is a plane font with its
+// own header. The groups of the subtable are not held in memory: registration checks them
+// all, and the calls below read the ones they need through the font's callbacks.
+
+// Unicode code points: plane = code >> 16 (0 to 16), block = code >> 8 (0 to 0x10FF).
+inline constexpr std::uint32_t lastCodePoint = 0x10FFFF;
+inline constexpr std::uint32_t blockCount = 0x1100;
+inline constexpr std::size_t blockBitSetBytes = blockCount / 8;  // 544
+
+// What registration made of the font's Windows full-repertoire subtable (platform 3,
+// encoding 10, format 12). Every value but `read` leaves the font with its BMP codes only;
+// none of them refuses the font.
+enum FullRepertoire : int {
+    fullRepertoireRead = 0,          // read and checked: codes above U+FFFF are available
+    fullRepertoireAbsent = 1,        // the font has no such subtable, or its mapping is not 590
+    fullRepertoireTruncated = 2,     // the subtable runs past its table or the file
+    fullRepertoireUnordered = 3,     // groups out of order or overlapping
+    fullRepertoirePastLastCode = 4,  // a group reaches past U+10FFFF
+    fullRepertoireBadGlyph = 5,      // a group's glyph ids run past the font's glyph count
+    fullRepertoireTooLarge = 6,      // more groups than the library reads (fullRepertoireMaxGroups)
+    fullRepertoireMalformed = 7,     // any other fault of its header (format, length, language)
+};
+// The most groups a subtable may declare: one for each code point, the most that groups in
+// ascending order without overlaps can be. Registration reads no more than this many.
+inline constexpr std::uint32_t fullRepertoireMaxGroups = lastCodePoint + 1;
+
+// The font's FullRepertoire into `*status`. A null `status` fails with EInvalidWidthsPtr.
+bool tovanttlib_GetFullRepertoire(std::uint8_t fontHandle, FullRepertoire* status);
+
+// The header of the soft font that carries plane `plane`'s characters at their low 16 bits,
+// with the characters every header carries. Plane 0 gives exactly tovanttlib_DownloadHeader's
+// bytes. A plane font's header differs from it in three places: the descriptor counts the
+// codes the font maps in that plane (at most 65,535), the "GC" segment is the 12-byte one
+// of every mapping but 619 and the ShiftJIS header character is not sent, and the "VE"
+// segment lists the codes of that plane kept horizontal in vertical setting:
+//   plane 1: all but the ideographic and kana blocks (U+16FE0 to U+18D7F: ideographic
+//            symbols, Tangut, Khitan; U+1AFF0 to U+1B2FF: kana supplements, Nushu;
+//            U+1D300 to U+1D37F: Tai Xuan Jing, counting rods; U+1F200 to U+1F2FF:
+//            enclosed ideographs), which stand upright;
+//   planes 2 and 3 (the ideograph extensions) and 15 and 16 (private use, as the BMP's
+//            private use area): none, every code stands upright;
+//   planes 4 to 14: every code but 0xFFFF (as in the BMP) is kept horizontal.
+// The "VT" segment carries the same vertical pairs as the BMP font's: a glyph's vertical
+// form is the same whatever plane its code lies in. A plane above 16 fails with
+// EInvalidCharRange.
+bool tovanttlib_DownloadPlaneHeader(Stream* stream, std::uint8_t fontHandle, const char* fontName,
+                                    std::uint8_t plane);
+// One character for every code point from firstCode to lastCode (inclusive, both in the same
+// plane, at most lastCodePoint; else EInvalidCharRange) that the font maps, written under the
+// code's low 16 bits, wrapped in one run of characters like tovanttlib_DownloadCharacter.
+// For plane 0 exactly tovanttlib_DownloadCharacter's bytes. Components and vertical forms
+// follow as they do there; a glyph sent to one plane font is sent again to another, as each
+// soft font holds its own, and the record of what a plane font holds starts afresh when
+// characters go to a plane font other than the last one.
+bool tovanttlib_DownloadCodePoints(Stream* stream, std::uint8_t fontHandle, const char* fontName,
+                                   std::uint32_t firstCode, std::uint32_t lastCode);
+// The codes the font maps in plane `plane` (0 to 16, else EInvalidCharRange), as
+// tovanttlib_GetMappedCodes gives them for plane 0: codeBitSetBytes bytes, bit
+// (code & 0xFFFF). A null `codeBits` fails with EInvalidWidthsPtr.
+bool tovanttlib_GetPlaneCodes(std::uint8_t fontHandle, std::uint8_t plane, std::uint8_t* codeBits);
+// The blocks (code >> 8) in which the font maps at least one code, in every plane:
+// blockBitSetBytes bytes, bit b % 8 of byte b / 8 for block b. A null `blockBits` fails
+// with EInvalidWidthsPtr.
+bool tovanttlib_GetMappedBlocks(std::uint8_t fontHandle, std::uint8_t* blockBits);
+// tovanttlib_GetWidths for code points (first and last in one plane, at most lastCodePoint;
+// else EInvalidCharRange). A code above U+FFFF is kept horizontal, when vertical widths are
+// asked for, exactly when its plane font's "VE" segment lists it (see
+// tovanttlib_DownloadPlaneHeader); an unmapped code is measured by glyph 0, as in plane 0.
+bool tovanttlib_GetCodePointWidths(std::uint8_t fontHandle, float size, std::uint8_t vertical,
+                                   std::uint8_t substitute, std::uint32_t firstCode,
+                                   std::uint32_t lastCode, std::uint16_t* widths);
 
 }  // namespace tovan

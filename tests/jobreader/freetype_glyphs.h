@@ -43,7 +43,7 @@ inline bool loadGlyph(FT_Face face, FT_UInt glyph, FreeTypeGlyph& out) {
 
 // Every code a font was downloaded under maps, in the source and in the rebuilt font, to
 // the glyph it was sent with, and that glyph's outline and advance equal the source font's (face
-// `sourceFace` of a collection).
+// `sourceFace` of a collection). A plane font's codes are the code points of its plane.
 inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const DownloadedFont& font,
                              FT_Long sourceFace = 0) {
     FreeTypeFace original(source, sourceFace);
@@ -53,12 +53,13 @@ inline void expectSameGlyphs(const Bytes& source, const Bytes& rebuilt, const Do
     std::size_t compared = 0;
     for (const DownloadedCharacter& c : font.characters) {
         if (c.code == noCharacterCode) continue;
-        EXPECT_EQ(FT_Get_Char_Index(original.get(), c.code), c.record.glyphIndex) << "code " << c.code;
-        EXPECT_EQ(FT_Get_Char_Index(copy.get(), c.code), c.record.glyphIndex) << "code " << c.code;
+        const std::uint32_t code = font.codePoint(c.code);
+        EXPECT_EQ(FT_Get_Char_Index(original.get(), code), c.record.glyphIndex) << "code " << code;
+        EXPECT_EQ(FT_Get_Char_Index(copy.get(), code), c.record.glyphIndex) << "code " << code;
         FreeTypeGlyph a, b;
         ASSERT_TRUE(loadGlyph(original.get(), c.record.glyphIndex, a)) << "glyph " << c.record.glyphIndex;
         ASSERT_TRUE(loadGlyph(copy.get(), c.record.glyphIndex, b)) << "glyph " << c.record.glyphIndex;
-        EXPECT_TRUE(a == b) << "code " << c.code << ", glyph " << c.record.glyphIndex;
+        EXPECT_TRUE(a == b) << "code " << code << ", glyph " << c.record.glyphIndex;
         ++compared;
     }
     EXPECT_GT(compared, 0u);

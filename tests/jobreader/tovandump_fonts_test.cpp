@@ -134,5 +134,76 @@ void checkRebuiltFace(const char* name, const char* path, int faceIndex) {
 TEST(TrueTypeJobs, AUMingFaceComesBackGlyphForGlyph) { checkRebuiltFace("UMingHK", uming, 1); }
 TEST(TrueTypeJobs, AZenHeiFaceComesBackGlyphForGlyph) { checkRebuiltFace("ZenHeiSharp", zenHei, 1); }
 
+constexpr const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// Blocks beyond the BMP as the chart tool downloads them: each plane's characters in a
+// font of their own, which tovandump names with its plane, lists with the real codes, and
+// rebuilds with those codes in its character map, so that FreeType draws each code point
+// as the source font does, and the code's low 16 bits draw nothing.
+TEST(PlaneFonts, APlaneFontComesBackWithTheRealCodePoints) {
+    const struct {
+        const char* path;
+        std::vector<std::string> range;
+        std::vector<std::string> fonts;  // in the order of the job
+        const char* listed;              // a character record of the listing
+    } cases[] = {
+        {dejaVuSans, {"-a", "0x1D5", "-z", "0x1D5"}, {"Math U+1xxxx"}, "code 0xD538 (U+1D538), class 1, glyph "},
+        {ipaGothic, {"-a", "U+21D00", "-z", "0x21D"}, {"Math U+2xxxx"}, "code 0xD46 (U+21D46), class 2, glyph "},
+        {dejaVuSans, {"-s", "-a", "0x1E", "-z", "0x1D4"}, {"Math", "Math U+1xxxx"}, "code 0xD400 (U+1D400), class 1, glyph "},
+    };
+    for (const auto& c : cases) {
+        const Bytes source = fileBytes(c.path);
+        if (source.empty()) GTEST_SKIP() << c.path << " is not installed";
+        ScratchDir dir;
+        std::vector<std::string> args{"-f", "Math", "-t", c.path};
+        args.insert(args.end(), c.range.begin(), c.range.end());
+        const std::string job = chartJob(dir, args);
+        const Bytes bytes = fileBytes(job);
+        const FontCollector collected = collectFonts(bytes, ReadMode::job);
+        std::vector<std::string> names;
+        for (const DownloadedFont& font : collected.fonts()) names.push_back(font.name);
+        ASSERT_EQ(names, c.fonts) << c.path;
+
+        const ToolRun listing = runDump({job});
+        EXPECT_EQ(listing.status, 0);
+        EXPECT_NE(listing.out.find(c.listed), std::string::npos) << c.listed;
+        const ToolRun summary = runDump({"--summary", job});
+        EXPECT_EQ(summary.status, 0);
+        const std::string fontsDir = dir.file("fonts");
+        const ToolRun written = runDump({"--fonts", fontsDir, job});
+        EXPECT_EQ(written.status, 0) << written.out << written.err;
+        for (const DownloadedFont& font : collected.fonts()) {
+            const std::uint8_t plane = font.name == "Math" ? 0 : static_cast<std::uint8_t>(font.name[6] - '0');
+            EXPECT_EQ(font.plane, plane) << font.name;
+            const std::string line = "  \"" + font.name + "\": " +
+                                     (plane == 0 ? "" : "plane " + std::to_string(plane) + " (U+" +
+                                                            std::to_string(plane) + "0000 to U+" +
+                                                            std::to_string(plane) + "FFFF), ") +
+                                     "mapping 590, " + std::to_string(font.header.descriptor.codeCount) + " codes, " +
+                                     std::to_string(font.codedCharacterCount) + " characters, ";
+            EXPECT_NE(summary.out.find(line), std::string::npos) << line << "\nin\n" << summary.out;
+            if (plane != 0) {
+                EXPECT_NE(listing.out.find("0x4f beginFontHeader  0xa8 fontName=UByteArray[12] \"" + font.name +
+                                           "\"  0xa9=UByte 0  (plane " + std::to_string(plane) + ": U+" +
+                                           std::to_string(plane) + "0000 to U+" + std::to_string(plane) + "FFFF)\n"),
+                          std::string::npos);
+            }
+
+            const Bytes rebuilt = fileBytes(fontsDir + "/" + font.name + ".ttf");
+            ASSERT_FALSE(rebuilt.empty()) << font.name;
+            expectSameGlyphs(source, rebuilt, font);
+            if (plane == 0) continue;
+            FreeTypeFace copy(rebuilt);
+            std::size_t characters = 0;
+            for (const DownloadedCharacter& character : font.characters) {
+                if (character.code == noCharacterCode) continue;
+                EXPECT_EQ(FT_Get_Char_Index(copy.get(), character.code), 0u) << font.name << ": " << character.code;
+                ++characters;
+            }
+            EXPECT_GT(characters, 0u) << font.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovan::testing

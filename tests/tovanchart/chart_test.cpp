@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chartpages.h"
+#include "jobreader/planefont.h"
 #include "tovanchart/chart.h"
 #include "support/capture.h"
 #include "support/job_records.h"
@@ -61,7 +62,7 @@ struct Chart {
     std::string fontName = "Courier";
     unsigned mapping = 590;
     double originX = 100, originY = 100, scale = 1;
-    std::string title;  // the 30 title bytes
+    std::string title;  // the 30 title bytes of a BMP block, the title of another
 };
 
 // Everything one chart draws between its page begin and page end.
@@ -79,21 +80,25 @@ std::vector<ReadOperator> expectedChart(const Chart& c) {
     std::vector<double> headerAdvances;
     for (int i = 0; i < 16; ++i) headerAdvances.insert(headerAdvances.end(), {90, 127});
     ops.push_back(text("_0_1_2_3_4_5_6_7_8_9_A_B_C_D_E_F", byteAdvances(headerAdvances)));
-    ops.push_back(regularFont);
-    const char* hex = "0123456789ABCDEF";
+    // Row labels of 4 characters (blocks of the BMP), 5 (planes 1 to 15) or 6 (plane 16),
+    // each label as wide as the BMP's.
+    const int digits = c.block >= 0x1000 ? 5 : c.block >= 0x100 ? 4 : 3;
+    const int length = digits + 1;
+    ops.push_back(font("Courier         ", 600.0 / length, 277));
     for (unsigned r = 0; r < 16; ++r) {
         ops.push_back(position(533, 1582 + 236 * r));
-        const unsigned code = c.block * 16 + r;
-        ops.push_back(text({hex[code >> 8], hex[(code >> 4) & 15], hex[code & 15], '_'}, evenAdvances(4, 90)));
+        char label[8];
+        std::snprintf(label, sizeof label, "%0*X_", digits, c.block * 16 + r);
+        ops.push_back(text(label, evenAdvances(static_cast<std::size_t>(length), 360.0 / length)));
     }
     ops.push_back(boldFont);
     ops.push_back(position(533, 5500));
-    ops.push_back(text(c.title, evenAdvances(30, 120)));
-    ops.push_back(font(c.fontName, 150, c.mapping));
+    ops.push_back(text(c.title, evenAdvances(c.title.size(), 120)));
+    ops.push_back(font(planeFontName(c.fontName, static_cast<std::uint8_t>(c.block >> 8)), 150, c.mapping));
     for (unsigned r = 0; r < 16; ++r) {
         ops.push_back(position(935, 1596 + 236 * r));
         ReadValue codes{0xC9, {}};
-        for (unsigned k = 0; k < 16; ++k) codes.numbers.push_back(c.block * 256 + r * 16 + k);
+        for (unsigned k = 0; k < 16; ++k) codes.numbers.push_back((c.block * 256 + r * 16 + k) & 0xFFFF);
         ops.push_back(op(0xA8, {{0xAB, codes}, {0xAF, evenAdvances(16, 217)}}));
     }
     return ops;
@@ -105,8 +110,8 @@ const ReadOperator pageEnd = op(0x44, {{0x31, uint16(1)}});
 std::vector<ReadOperator> drawn(const char* fontName, unsigned mapping, unsigned first, unsigned last, bool fourUp,
                                 bool substitution = false, bool rotation = false, const ChartCoverage& coverage = {}) {
     CapturedStream s;
-    drawCharts(s, fontName, static_cast<std::uint16_t>(mapping), static_cast<std::uint8_t>(first),
-               static_cast<std::uint8_t>(last), fourUp, substitution, rotation, coverage);
+    drawCharts(s, fontName, static_cast<std::uint16_t>(mapping), static_cast<std::uint16_t>(first),
+               static_cast<std::uint16_t>(last), fourUp, substitution, rotation, coverage);
     const auto read = readTokens(s.written());
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(s.get()->errorCode, EStreamNoError);
@@ -141,6 +146,37 @@ TEST(ChartPages, TheLastBlockLabelsItsRowsFF0ToFFFAndDrawsCodesUpTo0xFFFF) {
     expected.insert(expected.begin(), pageBegin);
     expected.push_back(pageEnd);
     expectSameOperators(drawn("HeiseiMin-W3", 1234, 255, 255, true), expected);
+}
+
+TEST(ChartPages, BlocksBeyondTheBmpNameTheirRealCodesAndDrawTheirLowBitsInThePlaneFont) {
+    // Row labels "1D50_" to "1D5F_" and "10FF0_" to "10FFF_", fitted into the BMP labels'
+    // width; titles by the block's first code; the chart font of the block's plane.
+    const struct {
+        unsigned block;
+        std::string title;
+    } cases[] = {
+        {0x1D5, "Mapping 590, Block U+1D500"},
+        {0x100, "Mapping 590, Block U+10000"},
+        {0x2A6, "Mapping 590, Block U+2A600"},
+        {0x10FF, "Mapping 590, Block U+10FF00"},
+    };
+    for (const auto& c : cases) {
+        auto expected = expectedChart({c.block, "Math", 590, 100, 100, 1, c.title});
+        expected.insert(expected.begin(), pageBegin);
+        expected.push_back(pageEnd);
+        expectSameOperators(drawn("Math", 590, c.block, c.block, false), expected);
+    }
+    // A range across the end of the BMP, four to a page: the BMP's blocks in the font of the
+    // name given, the others in plane 1's.
+    const auto ops = drawn("Math", 590, 0xFE, 0x101, true);
+    EXPECT_EQ(pageStructureOf(ops), "B 100,3150 2400,3150 E B 100,100 2400,100 E ");
+    std::vector<std::string> chartFonts;
+    for (const auto& o : ops) {
+        if (o.code == 0x6F && o.find(0xAA)->numbers.at(0) == 590) {
+            chartFonts.push_back(std::string(o.find(0xA8)->numbers.begin(), o.find(0xA8)->numbers.end()));
+        }
+    }
+    EXPECT_EQ(chartFonts, (std::vector<std::string>{"Math", "Math", "Math U+1xxxx", "Math U+1xxxx"}));
 }
 
 TEST(ChartPages, TitleAlwaysSendsThirtyBytes) {
@@ -231,10 +267,13 @@ TEST(ChartPages, VerticalSwitchesFollowTheChartFontAndPrecedeTheFirstRow) {
     }
 }
 
-// A font's mapped codes given code by code.
+// A font's mapped codes of the BMP given code by code.
 MappedCodes mappedCodes(const std::vector<unsigned>& codes) {
     MappedCodes mapped;
-    for (const unsigned code : codes) mapped.bits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));
+    for (const unsigned code : codes) {
+        mapped.bits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));
+        mapped.blocks.set(code / 256);
+    }
     return mapped;
 }
 
@@ -259,7 +298,7 @@ std::vector<std::vector<ReadOperator>> chartOperators(const std::vector<ReadOper
 TEST(ChartCoverage, OnlyBlocksWithAMappedCodeAreChartedEachInItsQuarterAndEmptyGroupsGetNoPage) {
     // Blocks 2, 5, 6, 9 and 12 map a code, at either end of the block or inside it; 0 and 14 do
     // too but lie outside every range below.
-    const MappedCodes mapped = mappedCodes({0x0041, 0x02FF, 0x0500, 0x0680, 0x0901, 0x0CFE, 0x0E00});
+    MappedCodes mapped = mappedCodes({0x0041, 0x02FF, 0x0500, 0x0680, 0x0901, 0x0CFE, 0x0E00});
     const struct {
         unsigned first, last;
         bool fourUp;
@@ -289,7 +328,7 @@ TEST(ChartCoverage, OnlyBlocksWithAMappedCodeAreChartedEachInItsQuarterAndEmptyG
 }
 
 TEST(ChartCoverage, WithoutTheChoicesTheMappedCodesChangeNothing) {
-    const MappedCodes mapped = mappedCodes({0x0500});
+    MappedCodes mapped = mappedCodes({0x0500});
     for (const bool fourUp : {false, true}) {
         EXPECT_EQ(drawn("Courier", 590, 2, 9, fourUp, true, true, {&mapped, false, false}),
                   drawn("Courier", 590, 2, 9, fourUp, true, true));
@@ -297,6 +336,30 @@ TEST(ChartCoverage, WithoutTheChoicesTheMappedCodesChangeNothing) {
         EXPECT_EQ(drawn("Courier", 590, 2, 9, fourUp, false, false, {nullptr, true, true}),
                   drawn("Courier", 590, 2, 9, fourUp));
     }
+}
+
+// Plane 2 maps U+2A600 and U+2A6FF, in block 0x2A6, and nothing else; every other plane
+// nothing. Counts the planes it is asked for.
+std::vector<unsigned> planesAsked;
+bool readPlaneTwo(void*, std::uint8_t plane, std::uint8_t* codeBits) {
+    planesAsked.push_back(plane);
+    std::fill(codeBits, codeBits + codeBitSetBytes, 0);
+    if (plane == 2) codeBits[0xA600 / 8] = 1, codeBits[0xA6FF / 8] = 0x80;
+    return true;
+}
+
+TEST(ChartCoverage, BeyondTheBmpBlocksAndMarksComeFromThePlaneOfEachChart) {
+    MappedCodes mapped = mappedCodes({0x41});
+    mapped.blocks.set(0x2A6);
+    mapped.readPlane = &readPlaneTwo;
+    planesAsked.clear();
+    const auto ops = drawn("Ming", 590, 0, 0x2FF, false, false, false, {&mapped, true, true});
+    const auto charts = chartsOf(ops);
+    ASSERT_EQ(blocksOf(charts), (std::vector<unsigned>{0, 0x2A6}));
+    std::set<unsigned> unmapped;
+    for (unsigned cell = 1; cell < 255; ++cell) unmapped.insert(0x2A600 + cell);
+    EXPECT_EQ(markedCodesOf(charts.at(1)), unmapped);
+    EXPECT_EQ(planesAsked, (std::vector<unsigned>{2})) << "each plane's codes read once, the BMP's given";
 }
 
 TEST(ChartCoverage, MarksFillExactlyTheCellsOfUnmappedCodesClearOfTheGridLines) {
@@ -310,7 +373,7 @@ TEST(ChartCoverage, MarksFillExactlyTheCellsOfUnmappedCodesClearOfTheGridLines) 
         codes.push_back(0x400 + cell);
         unmapped.insert({0x500 + cell, 0x600 + cell});
     }
-    const MappedCodes mapped = mappedCodes(codes);
+    MappedCodes mapped = mappedCodes(codes);
     ASSERT_TRUE(unmapped.count(0x300) && unmapped.count(0x30F) && unmapped.count(0x3F0) && !unmapped.count(0x3FF));
 
     for (const bool fourUp : {false, true}) {

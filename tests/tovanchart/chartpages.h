@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "jobreader/planefont.h"
 #include "support/job_records.h"
 
 namespace tovan::testing {
@@ -25,12 +26,19 @@ struct ReadChart {
 };
 
 // The charts in the order they are drawn; a box counts as a mark once a code row of its
-// chart has been drawn (the grid comes before the rows).
+// chart has been drawn (the grid comes before the rows). A chart's block is that of its
+// first code in the plane of the chart font it selects.
 inline std::vector<ReadChart> chartsOf(const std::vector<ReadOperator>& operators) {
     std::vector<ReadChart> charts;
     std::size_t pages = 0;
     bool rowsDrawn = false;
+    unsigned plane = 0;
     for (const ReadOperator& op : operators) {
+        // The chart font: any font but the labels' (mapping 277).
+        if (op.code == 0x6F && op.find(0xAA) != nullptr && op.find(0xAA)->numbers.at(0) != 277) {
+            const auto& name = op.find(0xA8)->numbers;
+            plane = planeOfFontName(std::string(name.begin(), name.end()));
+        }
         if (op.code == 0x43) ++pages;
         if (op.code == 0x74) {
             charts.push_back({0, pages - 1, 0, 0, {}});
@@ -44,7 +52,7 @@ inline std::vector<ReadChart> chartsOf(const std::vector<ReadOperator>& operator
         }
         // A code row: its 16 codes as a 16-bit array.
         if (op.code == 0xA8 && op.find(0xAB) != nullptr && op.find(0xAB)->tag == 0xC9) {
-            if (!rowsDrawn) chart.block = static_cast<unsigned>(op.find(0xAB)->numbers.at(0)) / 256;
+            if (!rowsDrawn) chart.block = plane << 8 | static_cast<unsigned>(op.find(0xAB)->numbers.at(0)) / 256;
             rowsDrawn = true;
         }
         if (op.code == 0xA0 && rowsDrawn) {

@@ -35,8 +35,8 @@ const std::string usage =
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)\n"
     "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),\n"
     "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)\n"
-    "  -a n    First Block (default = 0)\n"
-    "  -z n    Last Block  (default = 255)\n"
+    "  -a n    First Block (default = 0): 0 to 0x10FF, or a code such as U+1F600\n"
+    "  -z n    Last Block  (default = 255); every plane: -s -a 0 -z 0x10FF\n"
     "  -4      4-Up mode\n"
     "  -v      Perform vertical substitution\n"
     "  -r      Perform vertical rotation\n"
@@ -64,6 +64,12 @@ std::vector<std::string> withOutput(std::vector<std::string> args, const std::st
     return args;
 }
 
+// The refusal of a value that is no block.
+std::string blockRefusal(const std::string& option, const std::string& value) {
+    return "client: Option " + option + " needs a block from 0 to 0x10FF or a code from U+0000 to U+10FFFF, not '" +
+           value + "'\n";
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> args;
@@ -87,18 +93,30 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"output at the end without value", {"-f", "Courier", "-o"}, 1, usage},
         {"first above last", {"-o", "OUT", "-f", "Courier", "-a", "5", "-z", "3"}, 1,
          "\nError: First Block must be <= Last Block\n\n"},
-        {"block above 255", {"-o", "OUT", "-f", "Courier", "-a", "300"}, 1,
-         "client: Option -a needs a number from 0 to 255, not '300'\n"},
-        {"negative block", {"-o", "OUT", "-f", "Courier", "-z", "-1"}, 1,
-         "client: Option -z needs a number from 0 to 255, not '-1'\n"},
-        {"block not a number", {"-o", "OUT", "-f", "Courier", "-a", "abc"}, 1,
-         "client: Option -a needs a number from 0 to 255, not 'abc'\n"},
-        {"trailing junk", {"-o", "OUT", "-f", "Courier", "-a", "7x"}, 1,
-         "client: Option -a needs a number from 0 to 255, not '7x'\n"},
-        {"hex above 255", {"-o", "OUT", "-f", "Courier", "-z0x100"}, 1,
-         "client: Option -z needs a number from 0 to 255, not '0x100'\n"},
-        {"bare hex prefix", {"-o", "OUT", "-f", "Courier", "-a", "0x"}, 1,
-         "client: Option -a needs a number from 0 to 255, not '0x'\n"},
+        {"block past 0x10FF", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-a", "4352"}, 1,
+         blockRefusal("-a", "4352")},
+        {"hex block past 0x10FF", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-z", "0x1100"}, 1,
+         blockRefusal("-z", "0x1100")},
+        {"code past U+10FFFF", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-z", "U+110000"}, 1,
+         blockRefusal("-z", "U+110000")},
+        {"code without digits", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-a", "U+"}, 1, blockRefusal("-a", "U+")},
+        {"code with a hex prefix", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-a", "U+0x1F600"}, 1,
+         blockRefusal("-a", "U+0x1F600")},
+        {"code not hexadecimal", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-a", "U+1G600"}, 1,
+         blockRefusal("-a", "U+1G600")},
+        {"block missing at the end", {"-o", "OUT", "-f", "Courier", "-z"}, 1,
+         "client: Option -z needs a block from 0 to 0x10FF or a code from U+0000 to U+10FFFF\n"},
+        // Codes beyond U+FFFF are a downloaded font's, under Unicode.
+        {"resident font, block above 0xFF", {"-o", "OUT", "-f", "Courier", "-a", "300"}, 1,
+         "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n"},
+        {"resident font, code above U+FFFF", {"-o", "OUT", "-f", "Courier", "-a", "0", "-z", "U+10000"}, 1,
+         "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n"},
+        {"another mapping, block above 0xFF", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-m", "619", "-z", "0x100"},
+         1, "client: Blocks above 0xFF (codes from U+10000) need mapping 590, not 619\n"},
+        {"negative block", {"-o", "OUT", "-f", "Courier", "-z", "-1"}, 1, blockRefusal("-z", "-1")},
+        {"block not a number", {"-o", "OUT", "-f", "Courier", "-a", "abc"}, 1, blockRefusal("-a", "abc")},
+        {"trailing junk", {"-o", "OUT", "-f", "Courier", "-a", "7x"}, 1, blockRefusal("-a", "7x")},
+        {"bare hex prefix", {"-o", "OUT", "-f", "Courier", "-a", "0x"}, 1, blockRefusal("-a", "0x")},
         {"mapping above 65535", {"-o", "OUT", "-f", "Courier", "-m", "65536"}, 1,
          "client: Option -m needs a number from 0 to 65535, not '65536'\n"},
         {"mapping empty", {"-o", "OUT", "-f", "Courier", "-m", ""}, 1,
@@ -188,13 +206,17 @@ TEST(CommandLine, ValuesAttachedToTheirLettersGiveTheSameJobAsSeparateValues) {
     const auto a = runTool({"-o", separate, "-f", "Courier", "-m", "619", "-a", "78", "-z", "79"});
     const auto b = runTool({"-o" + attached, "-fCourier", "-m619", "-a78", "-z79"});
     const auto c = runTool({"-o", hex, "-f", "Courier", "-m", "0x26B", "-a", "0x4e", "-z", "0X4F"});
-    for (const auto& run : {a, b, c}) {
+    // A code stands for its block.
+    const std::string codes = dir.file("codes.job");
+    const auto d = runTool({"-o", codes, "-f", "Courier", "-m", "619", "-a", "U+4E00", "-z", "u+4fA7"});
+    for (const auto& run : {a, b, c, d}) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, done);
         EXPECT_EQ(run.err, "");
     }
     EXPECT_EQ(readFile(separate), readFile(attached));
     EXPECT_EQ(readFile(separate), readFile(hex));
+    EXPECT_EQ(readFile(separate), readFile(codes));
 }
 
 TEST(CommandLine, ASuccessfulRunWritesTheEnvelopeAndHeaderLineAndEndsWithTheEscape) {

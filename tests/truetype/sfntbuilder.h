@@ -117,6 +117,29 @@ inline Bytes otherFormat(std::uint16_t format, std::uint16_t size = 32) {
     return table;
 }
 
+struct MapGroup {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::uint32_t firstGlyph;
+};
+
+// A format 12 subtable: 16 bytes of header (its length field the real size, its group
+// count that of `groups`), then the groups.
+inline Bytes format12(const std::vector<MapGroup>& groups, std::uint32_t language = 0) {
+    Bytes table;
+    put16(table, 12);
+    put16(table, 0);
+    put32(table, static_cast<std::uint32_t>(16 + 12 * groups.size()));
+    put32(table, language);
+    put32(table, static_cast<std::uint32_t>(groups.size()));
+    for (const MapGroup& g : groups) {
+        put32(table, g.first);
+        put32(table, g.last);
+        put32(table, g.firstGlyph);
+    }
+    return table;
+}
+
 // 'A', 'B', 'C' to glyphs 1, 2, 3 and the closing 0xFFFF segment.
 inline Bytes basicSubtable() {
     return format4({{0x41, 0x43, static_cast<std::uint16_t>(1 - 0x41), 0}, {0xFFFF, 0xFFFF, 1, 0}});
