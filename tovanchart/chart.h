@@ -9,6 +9,9 @@
 
 namespace tovan {
 
+// The sheet a page asks the printer for: the media size its page begins with.
+enum class MediaSize : std::uint8_t { letter = 0, a4 = 2 };
+
 // What a run with a TrueType font may ask of its charts, from the codes the font maps:
 // charts only for the blocks that hold a mapped code, and a mark in every cell whose code
 // is not mapped. Without the codes, neither.
@@ -23,10 +26,10 @@ void beginChartSession(Stream* stream);
 
 // Draws the chart of every block from first to last in the font `fontName` (at most
 // 100 characters, checked with the options) under `mapping`; with `coverage`, only the
-// charts and marks it asks for. Returns the number of charts drawn.
+// charts and marks it asks for; each page on the sheet `paper`. Returns the number of charts drawn.
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint8_t firstBlock,
                 std::uint8_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage = {});
+                const ChartCoverage& coverage = {}, MediaSize paper = MediaSize::letter);
 
 void endChartSession(Stream* stream);
 

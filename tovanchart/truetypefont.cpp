@@ -101,6 +101,15 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
     return true;
 }
 
+bool noteVerticalForms(const FontInfo& fontInfo, const Options& options) {
+    std::uint16_t pairCount = 0;
+    if (!tovanttlib_GetVerticalPairCount(fontInfo.fontHandle, &pairCount)) {
+        return reportFailure("tovanttlib_GetVerticalPairCount");
+    }
+    if (pairCount == 0) std::printf("%s: no vertical forms; -v changes nothing\n", options.trueTypeName);
+    return true;
+}
+
 bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options) {
     if (!tovanttlib_DownloadHeader(stream, fontInfo.fontHandle, options.fontName)) {
         return reportFailure("tovanttlib_DownloadHeader");

@@ -50,6 +50,10 @@ std::uint32_t countFontFaces(FontFile& font);
 bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,
                           FontInfo& fontInfo);
 
+// With -v: one line when the font has no vertical forms, so that -v changes nothing in its
+// charts. False after printing why the library could not tell.
+bool noteVerticalForms(const FontInfo& fontInfo, const Options& options);
+
 // Downloads the font header with its characters, then the characters of every block the
 // charts will show, under the chart font's name. False after printing why.
 bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options);

@@ -154,7 +154,7 @@ TEST(CommandLine, FileFailuresNameTheFileAndLeaveNoDoneLine) {
     const std::string noFolder = dir.file("no/such/folder/chart.job");
     run = runTool({"-o", noFolder, "-f", "Courier"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "client: Unable to create " + noFolder + " for writing\n");
+    EXPECT_EQ(run.err, "client: Unable to create " + noFolder + " for writing: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 
     run = runTool({"-o", "/dev/full", "-f", "Courier"});
