@@ -137,7 +137,8 @@ void drawEvenText(Stream* stream, const char* text, std::size_t length, std::int
                 advances.data(), static_cast<std::uint32_t>(length));
 }
 
-void beginChartPage(Stream* stream) { beginPage(stream, 0, 0); }
+// A page begins upright (orientation 0) on its sheet.
+void beginChartPage(Stream* stream, MediaSize paper) { beginPage(stream, 0, static_cast<std::uint8_t>(paper)); }
 void endChartPage(Stream* stream) { endPage_31(stream, 1); }
 
 void placeAt(Stream* stream, Point origin, float scale) {
@@ -247,7 +248,7 @@ void beginChartSession(Stream* stream) {
 
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
                 std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage) {
+                const ChartCoverage& coverage, MediaSize paper) {
     static constexpr std::uint8_t substitutionOn[] = {1};
     const std::vector<unsigned> blocks = chartedBlocks(firstBlock, lastBlock, coverage);
     std::string chartFont = fontName;  // the soft font of the plane of the block being charted
@@ -262,7 +263,7 @@ unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping,
         // own quarter: a group is cut short at the range's ends and where blocks are left out.
         const bool opensPage = !fourUp || i == 0 || blocks[i - 1] / 4 != block / 4;
         const bool closesPage = !fourUp || i + 1 == blocks.size() || blocks[i + 1] / 4 != block / 4;
-        if (opensPage) beginChartPage(stream);
+        if (opensPage) beginChartPage(stream, paper);
         if (fourUp) placeQuarterChart(stream, block);
         else placeChart(stream);
         drawFontLabel(stream, fontName);

@@ -9,6 +9,9 @@
 
 namespace tovan {
 
+// The sheet a page asks the printer for: the media size its page begins with.
+enum class MediaSize : std::uint8_t { letter = 0, a4 = 2 };
+
 // What a run with a TrueType font may ask of its charts, from the codes the font maps:
 // charts only for the blocks that hold a mapped code, and a mark in every cell whose code
 // is not mapped. Without the codes, neither.
@@ -24,10 +27,11 @@ void beginChartSession(Stream* stream);
 // Draws the chart of every block from first to last (0 to 0x10FF) in the font `fontName`
 // (at most 100 characters, checked with the options) under `mapping`: the codes of a block
 // beyond the BMP in the soft font of its plane (planefont.h), under their low 16 bits; with
-// `coverage`, only the charts and marks it asks for. Returns the number of charts drawn.
+// `coverage`, only the charts and marks it asks for; each page on the sheet `paper`. Returns
+// the number of charts drawn.
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
                 std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage = {});
+                const ChartCoverage& coverage = {}, MediaSize paper = MediaSize::letter);
 
 void endChartSession(Stream* stream);
 

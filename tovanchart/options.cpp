@@ -36,8 +36,19 @@ constexpr const char* optionList[] = {
     "  -r      Perform vertical rotation",
     "  -s      Only the blocks in which the font maps a code (with -t)",
     "  -e      Mark the cells of the codes the font does not map (with -t)",
+    "  -p s    Paper: letter or a4 (default = letter)",
+    "  -l      List the faces, instances and blocks of the font file (with -t; writes no job)",
     "  -h      Print This Help Message",
+    "  --help     Print This Help Message on standard output",
+    "  --version  Print the version",
 };
+
+// The papers -p names, and the media size each page then asks for.
+struct PaperName {
+    std::string_view name;
+    MediaSize size;
+};
+constexpr PaperName paperNames[] = {{"letter", MediaSize::letter}, {"a4", MediaSize::a4}};
 
 // The options that ask something of the TrueType font, and so need one.
 struct TrueTypeFlag {
@@ -49,6 +60,7 @@ constexpr TrueTypeFlag trueTypeFlags[] = {
     {'e', &Options::markUnmapped},
     {'i', &Options::faceIndexGiven},
     {'n', &Options::instanceGiven},
+    {'l', &Options::listFaces},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -118,14 +130,28 @@ bool takeBlock(char letter, const char* value, std::uint16_t& target) {
     return true;
 }
 
+// Reads the value of -p into `paper`; prints the refusal and gives false otherwise.
+bool takePaper(const char* value, MediaSize& paper) {
+    for (const PaperName& p : paperNames) {
+        if (value != nullptr && p.name == value) {
+            paper = p.size;
+            return true;
+        }
+    }
+    if (value == nullptr) std::fprintf(stderr, "client: Option -p needs a paper: letter or a4\n");
+    else std::fprintf(stderr, "client: Option -p needs a paper: letter or a4, not '%s'\n", value);
+    return false;
+}
+
 }  // namespace
 
-void printUsage(const char* programName) {
-    std::fprintf(stderr, "%s V2.0\n", programName);
-    std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -n s -m n -a n -z n -4vrseh]\n", programName);
-    for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
-    std::fprintf(stderr, "\n");
+void printUsage(const char* programName, std::FILE* console) {
+    std::fprintf(console, "%s V2.0\n", programName);
+    std::fprintf(console, "Prints a chart of every character of a font, one page per 256-code block.\n");
+    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -m n -p s -a n -z n -4vrseh]\n", programName);
+    std::fprintf(console, "       %s -l -t s [-i n]\n", programName);
+    for (const char* line : optionList) std::fprintf(console, "%s\n", line);
+    std::fprintf(console, "\n");
 }
 
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
@@ -135,6 +161,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         if (argument[0] != '-') {
             printUsage(program);
             return 1;
+        }
+        // The long options the other tools take as well, each as a whole argument.
+        if (std::string_view(argument) == "--help") {
+            printUsage(program, stdout);
+            return 0;
+        }
+        if (std::string_view(argument) == "--version") {
+            std::printf("tovanchart V%s\n", TOVAN_VERSION);
+            return 0;
         }
         const char letter = argument[1];
         // A value stands right after its letter or in the next argument; null when neither.
@@ -172,6 +207,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             case 'r': options.verticalRotation = true; break;
             case 's': options.mappedBlocksOnly = true; break;
             case 'e': options.markUnmapped = true; break;
+            case 'p':
+                if (!takePaper(value(), options.paper)) return 1;
+                break;
+            case 'l': options.listFaces = true; break;
             case 'h': printUsage(program); return 0;
             default:
                 std::fprintf(stderr, "%s: illegal option -%c\n", program, letter);
@@ -179,7 +218,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 return 1;
         }
     }
-    if (options.outputName == nullptr || options.fontName == nullptr) {
+    // A listing writes no job, and so needs no output or chart font.
+    if (!options.listFaces && (options.outputName == nullptr || options.fontName == nullptr)) {
         printUsage(program);
         return 1;
     }
@@ -203,7 +243,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                      static_cast<unsigned>(options.mapping));
         return 1;
     }
-    if (std::strlen(options.fontName) > maximumFontNameLength) {
+    if (options.fontName != nullptr && std::strlen(options.fontName) > maximumFontNameLength) {
         std::fprintf(stderr, "\nError: FontName too long\n\n");
         return 1;
     }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+
+#include "tovanchart/chart.h"
 
 namespace tovan {
 
@@ -22,12 +25,15 @@ struct Options {
     bool verticalRotation = false;
     bool mappedBlocksOnly = false;  // charts only of the blocks the TrueType font maps a code in
     bool markUnmapped = false;      // a mark in the cells of the codes it does not map
+    MediaSize paper = MediaSize::letter;  // the sheet each page asks the printer for (-p)
+    bool listFaces = false;  // -l: the faces, instances and blocks of the TrueType file, and no job
 };
 
 // Longest font name a chart can carry.
 inline constexpr std::size_t maximumFontNameLength = 100;
 
-void printUsage(const char* programName);
+// The usage text, on standard error (-h and the refusals) or standard output (--help).
+void printUsage(const char* programName, std::FILE* console = stderr);
 
 // Reads and checks the command line. Returns the exit status when the run must stop here
 // (after printing why), or nothing when the options are complete and consistent.

@@ -37,6 +37,8 @@ bool refuse(const Options& options, const char* why) {
 
 constexpr const char* bitmapFont = "a bitmap font, with no outlines to download";
 
+}  // namespace
+
 // Up to `count` bytes of the font from `at` (fewer at its end), for the bounded reader.
 ByteView fontBytes(FontFile& font, std::uint64_t at, std::size_t count, std::vector<std::uint8_t>& bytes) {
     bytes.resize(count);
@@ -58,10 +60,12 @@ std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std
     return TableDirectory::read(fontBytes(font, at, offsetTable->directoryBytes(), bytes));
 }
 
+namespace {
+
 bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
 
 bool reportMissingFace(const Options& options, std::uint32_t faceCount) {
-    std::printf("client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
+    std::fprintf(stderr, "client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
                 static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
     return false;
 }

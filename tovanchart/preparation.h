@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "sfnt/bytes.h"
+#include "sfnt/directory.h"
 #include "sfnt/filekind.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/options.h"
@@ -27,6 +30,14 @@ struct FontPreparation {
 // job's own file). On success `font` serves the font to register: the file itself, or the
 // TrueType font made from it. False after printing why.
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation);
+
+// Up to `count` bytes of the font from `at` (fewer at its end) into `bytes`, for the bounded reader.
+ByteView fontBytes(FontFile& font, std::uint64_t at, std::size_t count, std::vector<std::uint8_t>& bytes);
+
+// The table directory of face `faceIndex` (of a collection, or the font itself), read into
+// `bytes`, which it views.
+std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std::uint32_t faceIndex,
+                                            std::vector<std::uint8_t>& bytes);
 
 // True when face `faceIndex` of an sfnt file or collection lists fvar in its own directory:
 // the one sign of a variable font that needs no FreeType.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "tovanchart/chart.h"
 #include "tovanchart/fontfile.h"
+#include "tovanchart/listing.h"
 #include "tovanchart/options.h"
 #include "tovanchart/preparation.h"
 #include "tovanchart/truetypefont.h"
@@ -85,13 +87,16 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Takes standard output for the job and leads descriptor 1 to standard error; false, with
-    // the console left as it was, when that cannot be done (the console lines would land in the job).
+    // the console left as it was and errno saying why, when that cannot be done (the console
+    // lines would land in the job).
     bool claimStandardOutput() {
         job_ = dup(STDOUT_FILENO);
         if (job_ < 0) return false;
         std::fflush(stdout);
         if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            const int reason = errno;
             ::close(std::exchange(job_, -1));
+            errno = reason;
             return false;
         }
         std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
@@ -168,14 +173,30 @@ private:
     bool holding_ = false;  // the job is held until release()
 };
 
-int reportUncreatedOutput(const Options& options) {
-    std::fprintf(stderr, "client: Unable to create %s for writing\n", options.outputName);
-    return 1;
+// The line of an output that cannot be created, with the system's reason (errno).
+bool reportUncreatedOutput(const Options& options) {
+    std::fprintf(stderr, "client: Unable to create %s for writing: %s\n", options.outputName, std::strerror(errno));
+    return false;
 }
 
 bool createOutput(const Options& options, OutputFile& output) {
-    if (output.create(options.outputName)) return true;
-    reportUncreatedOutput(options);
+    return output.create(options.outputName) || reportUncreatedOutput(options);
+}
+
+// Standard output for the job, when the output is "-": never a terminal, which would show
+// the job's bytes, and a descriptor that is open. False after printing why.
+bool claimStandardOutput(const Options& options, OutputFile& output) {
+    if (!isStandardOutput(options.outputName)) return true;
+    if (isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "client: standard output is a terminal; redirect it to a file or a printer\n");
+        return false;
+    }
+    if (output.claimStandardOutput()) return true;
+    if (errno == EBADF) {
+        std::fprintf(stderr, "client: standard output is closed; there is nowhere to write the job\n");
+    } else {
+        std::fprintf(stderr, "client: Unable to write the job to standard output: %s\n", std::strerror(errno));
+    }
     return false;
 }
 
@@ -191,6 +212,7 @@ void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std:
 int runChartTool(int argc, char** argv) {
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
+    if (options.listFaces) return listFontFaces(options);
 
     // A failed step returns at once, and what the run holds is released in reverse order of
     // these lines: the TrueType library, the font file, the stream with its pending bytes
@@ -205,13 +227,14 @@ int runChartTool(int argc, char** argv) {
     const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
 
     // With the job on standard output, every console line goes to standard error from the start.
-    if (isStandardOutput(options.outputName) && !output.claimStandardOutput()) return reportUncreatedOutput(options);
+    if (!claimStandardOutput(options, output)) return 1;
     // The font is made ready and registered before the output is created: a font the tool
     // cannot chart leaves an earlier job of the same name as it was.
     if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, preparation.faceCount, fontInfo)) return 1;
     if (font && !checkFullRepertoire(fontInfo, options)) return 1;
     if (chartsAskCoverage && !readMappedCodes(fontInfo, options, mappedCodes)) return 1;
+    if (font && options.verticalSubstitution && !noteVerticalForms(fontInfo, options)) return 1;
     if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
@@ -231,7 +254,7 @@ int runChartTool(int argc, char** argv) {
     const unsigned charted =
         drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
                    options.fourUp, options.verticalSubstitution, options.verticalRotation,
-                   {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped});
+                   {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper);
     if (options.mappedBlocksOnly) {
         std::printf("client: %u of %u blocks have mapped codes\n", charted, options.lastBlock - options.firstBlock + 1u);
     }

@@ -170,6 +170,15 @@ bool checkFullRepertoire(const FontInfo& fontInfo, const Options& options) {
     return false;
 }
 
+bool noteVerticalForms(const FontInfo& fontInfo, const Options& options) {
+    std::uint16_t pairCount = 0;
+    if (!tovanttlib_GetVerticalPairCount(fontInfo.fontHandle, &pairCount)) {
+        return reportFailure("tovanttlib_GetVerticalPairCount");
+    }
+    if (pairCount == 0) std::printf("%s: no vertical forms; -v changes nothing\n", options.trueTypeName);
+    return true;
+}
+
 bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options, const MappedCodes* mapped) {
     for (std::uint8_t plane = planeOfBlock(options.firstBlock); plane <= planeOfBlock(options.lastBlock); ++plane) {
         // The BMP's font is sent whenever the range holds BMP blocks, as it always was.

@@ -55,6 +55,10 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
 // the blocks it maps. False after printing why.
 bool checkFullRepertoire(const FontInfo& fontInfo, const Options& options);
 
+// With -v: one line when the font has no vertical forms, so that -v changes nothing in its
+// charts. False after printing why the library could not tell.
+bool noteVerticalForms(const FontInfo& fontInfo, const Options& options);
+
 // Downloads the fonts the charts will show, plane by plane: the BMP's under the chart font's
 // name when the range holds BMP blocks, and each other plane's (planefont.h) when one of its
 // blocks is charted (with -s, one that `mapped` says holds a mapped code), each a font header

@@ -90,6 +90,11 @@ inline constexpr std::size_t codeBitSetBytes = 65536 / 8;
 // download sends a character for. A null `codeBits` fails with EInvalidWidthsPtr.
 bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits);
 
+// The number of vertical substitution pairs of the font into `*pairCount`: the vertical
+// forms its header carries (from mort, or GSUB's 'vert' feature); 0 when it has none. A
+// null `pairCount` fails with EInvalidFontInfoPointer.
+bool tovanttlib_GetVerticalPairCount(std::uint8_t fontHandle, std::uint16_t* pairCount);
+
 // The width of each code from `firstCode` to `lastCode` (inclusive) into `widths`, one
 // entry per code: the advance of the code's glyph times the integer part of `size`,
 // divided by the font's units per em. With `vertical` non-zero, the codes that the font's

@@ -1,6 +1,7 @@
 // The vertical substitution pairs: a mort table is accepted only when its first 76 bytes
 // match the template of one chain with one vertical non-contextual substitution held as a
-// single-glyph lookup table; its pairs are copied with an end marker after them.
+// single-glyph lookup table; its pairs are copied with an end marker after them. And the
+// count of a registered font's pairs, for a caller that asks whether it has vertical forms.
 #include "truetype/vertical.h"
 
 #include <algorithm>
@@ -125,6 +126,14 @@ std::uint16_t getVerticalGlyph(std::uint16_t pairCount, const std::uint8_t* pair
         while (at < pairCount && reader.glyph(at) != glyph) ++at;
     }
     return at < pairCount && reader.glyph(at) == glyph ? reader.form(at, glyph) : glyph;
+}
+
+bool tovanttlib_GetVerticalPairCount(std::uint8_t fontHandle, std::uint16_t* pairCount) {
+    if (pairCount == nullptr) return fail(EInvalidFontInfoPointer);
+    const FontRecord* record = findFontRecord(fontHandle);
+    if (!record) return false;
+    *pairCount = record->vertSubst.pairs != nullptr ? record->vertSubst.pairCount : 0;
+    return true;
 }
 
 }  // namespace tovan

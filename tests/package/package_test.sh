@@ -27,12 +27,9 @@ fail() {
   exit 1
 }
 
-# The help text of a tool as it prints it (the chart tool prints it on standard error).
+# The help text of a tool as it prints it.
 help_of() {
-  case $1 in
-  tovanchart) "$prefix/bin/tovanchart" -h 2>&1 ;;
-  *) "$prefix/bin/$1" --help ;;
-  esac
+  "$prefix/bin/$1" --help
 }
 
 # A job of one chart, written by the installed chart tool.
@@ -50,12 +47,11 @@ installed)
   for tool in "${tools[@]}"; do
     [[ -x $prefix/bin/$tool ]] || fail "not installed: $tool"
   done
-  # The chart tool names its version in the first line of its help, after the path it was started with.
+  # The chart tool also names its version in the first line of its help, after the path it was started with.
   usage=$("$prefix/bin/tovanchart" -h 2>&1)
   first=${usage%%$'\n'*}
   [[ ${first##*/} == "tovanchart V$TOVAN_VERSION" ]] || fail "tovanchart does not name version $TOVAN_VERSION: $first"
   for tool in "${tools[@]}"; do
-    [[ $tool == tovanchart ]] && continue
     [[ $("$prefix/bin/$tool" --version) == "$tool V$TOVAN_VERSION" ]] || fail "$tool --version is not $TOVAN_VERSION"
   done
 

@@ -51,6 +51,7 @@ struct FaceFailure {
     Bytes font;
     std::vector<std::string> args;
     std::string out;  // FONT stands for the font file's name
+    std::string err = "";
 };
 
 Bytes collectionWith(const std::function<void(Bytes&)>& change) {
@@ -65,9 +66,9 @@ TEST(CollectionRun, AFaceTheFileDoesNotHoldIsRefusedBeforeTheOutputIsCreated) {
     const Bytes secondPastTheEnd =
         collectionWith([](Bytes& b) { poke32(b, CollectionBuilder::faceOffsetAt(1), static_cast<std::uint32_t>(b.size())); });
     const FaceFailure cases[] = {
-        {"face 1 of a single font", minimalFont().build(), {"-i", "1"}, "client: FONT holds 1 face; there is no face 1\n"},
-        {"face 2 of two", twoFaces, {"-i", "2"}, "client: FONT holds 2 faces; there is no face 2\n"},
-        {"the highest face number", twoFaces, {"-i", "0xFFFFFFFF"},
+        {"face 1 of a single font", minimalFont().build(), {"-i", "1"}, "", "client: FONT holds 1 face; there is no face 1\n"},
+        {"face 2 of two", twoFaces, {"-i", "2"}, "", "client: FONT holds 2 faces; there is no face 2\n"},
+        {"the highest face number", twoFaces, {"-i", "0xFFFFFFFF"}, "",
          "client: FONT holds 2 faces; there is no face 4294967295\n"},
         // Faces that cannot be counted: the registration reads the same header and says why.
         {"a collection of no faces", noFaces, {},
@@ -87,7 +88,7 @@ TEST(CollectionRun, AFaceTheFileDoesNotHoldIsRefusedBeforeTheOutputIsCreated) {
         const auto run = runTool(args);
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.out, replaceAll(c.out, "FONT", fontPath)) << c.name;
-        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_EQ(run.err, replaceAll(c.err, "FONT", fontPath)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
 }
@@ -109,8 +110,8 @@ TEST(CollectionRun, AFaceOfUMingIsChartedAndReadBackByTovandump) {
     std::filesystem::remove(out);
     run = runTool({"-o", out, "-f", "Ming", "-t", uming, "-i", "4"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "client: " + name + " holds 4 faces; there is no face 4\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "client: " + name + " holds 4 faces; there is no face 4\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

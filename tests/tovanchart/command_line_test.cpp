@@ -18,7 +18,8 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -i n -n s -m n -a n -z n -4vrseh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -n s -m n -p s -a n -z n -4vrseh]\n"
+    "       tovanchart -l -t s [-i n]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
     "  -f s    Device Font Name (OR Soft Font Name if used with -t) (required)\n"
@@ -42,7 +43,11 @@ const std::string usage =
     "  -r      Perform vertical rotation\n"
     "  -s      Only the blocks in which the font maps a code (with -t)\n"
     "  -e      Mark the cells of the codes the font does not map (with -t)\n"
+    "  -p s    Paper: letter or a4 (default = letter)\n"
+    "  -l      List the faces, instances and blocks of the font file (with -t; writes no job)\n"
     "  -h      Print This Help Message\n"
+    "  --help     Print This Help Message on standard output\n"
+    "  --version  Print the version\n"
     "\n";
 
 const std::string escape = "\x1b%-12345X";
@@ -172,7 +177,7 @@ TEST(CommandLine, FileFailuresNameTheFileAndLeaveNoDoneLine) {
     const std::string noFolder = dir.file("no/such/folder/chart.job");
     run = runTool({"-o", noFolder, "-f", "Courier"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "client: Unable to create " + noFolder + " for writing\n");
+    EXPECT_EQ(run.err, "client: Unable to create " + noFolder + " for writing: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 
     run = runTool({"-o", "/dev/full", "-f", "Courier"});

@@ -58,9 +58,9 @@ TEST(FontKindRun, AFileWithoutAnOutlineFontIsRefusedBeforeAnythingIsWritten) {
          false},
         {"an empty file", {}, {}, "client: FONT: an empty file, not a font file\n", false},
         {"face 5 of a collection of two", twoFaceCollection().build(), {"-i", "5"},
-         "client: FONT holds 2 faces; there is no face 5\n", true},
+         "client: FONT holds 2 faces; there is no face 5\n", false},
         {"face 1 of a Type 1 font", toBytes("%!PS-AdobeFont-1.0: Nothing 001.000\n"), {"-i", "1"},
-         "client: FONT holds 1 face; there is no face 1\n", true},
+         "client: FONT holds 1 face; there is no face 1\n", false},
     };
     const std::string earlierJob = "an earlier job, which a refused run leaves as it was";
     for (const Refusal& c : cases) {

@@ -149,6 +149,26 @@ TEST_F(VerticalPairs, AFontWithoutMortHasNoPairs) {
     EXPECT_EQ(vertSubst.pairs, nullptr);
 }
 
+// The count a caller asks for to tell whether a font has vertical forms at all.
+TEST_F(VerticalPairs, TheCountOfPairsIsTheMortTablesOrNoneAndNeedsAFontAndAPlace) {
+    MemoryFont withPairs(fontWithMort(mortTable({{1, 2}, {3, 4}, {5, 6}})));
+    MemoryFont without(minimalFont());
+    const std::uint8_t pairsHandle = registered(withPairs);
+    const std::uint8_t noPairsHandle = registered(without);
+    std::uint16_t count = 0xEEEE;
+    EXPECT_TRUE(tovanttlib_GetVerticalPairCount(pairsHandle, &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(tovanttlib_GetVerticalPairCount(noPairsHandle, &count));
+    EXPECT_EQ(count, 0);
+
+    count = 0xEEEE;
+    EXPECT_FALSE(tovanttlib_GetVerticalPairCount(pairsHandle, nullptr));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFontInfoPointer);
+    EXPECT_FALSE(tovanttlib_GetVerticalPairCount(static_cast<std::uint8_t>(noPairsHandle + 1), &count));
+    EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFontHandle);
+    EXPECT_EQ(count, 0xEEEE) << "a failed call leaves the count as it was";
+}
+
 // Pairs in ascending order of glyph are searched by halving; the search finds what the
 // search from the start finds, a glyph that repeats included.
 TEST(GetVerticalGlyph, TakesTheFirstPairStartingWithTheGlyphInEitherOrder) {

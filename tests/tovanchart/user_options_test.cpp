@@ -1,0 +1,297 @@
+// The tool as a user meets it beyond the charts themselves: the help and version options,
+// a job refused on a terminal and on a closed standard output, the paper each page asks for
+// (-p), the listing of a font file (-l) and the note of a -v that changes nothing.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fontjob.h"
+
+namespace tovan {
+namespace {
+
+using namespace testing;
+
+constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+
+// Runs the tool with standard output on `outputFd` (or closed, when it is -1), standard input
+// from /dev/null and standard error into a file.
+ToolRun runWithOutput(const std::vector<std::string>& arguments, int outputFd) {
+    ScratchDir console;
+    const std::string errPath = console.file("stderr");
+    std::vector<std::string> words{"tovanchart"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawn(&pid, TOVANCHART_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.err = readFile(errPath);
+    return run;
+}
+
+// What stands to be read on a terminal's master side, without waiting for more.
+std::string pendingOn(int master) {
+    std::string text;
+    char buffer[4096];
+    while (poll(std::vector<pollfd>{{master, POLLIN, 0}}.data(), 1, 0) > 0) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+TEST(JobOnStandardOutput, ATerminalIsRefusedBeforeAnythingReachesIt) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    ScratchDir dir;
+    const std::string font = dir.file("font.ttf");
+    writeFile(font, minimalFont().build());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-o", "-", "-f", "Courier", "-z", "0"},
+                                                 std::vector<std::string>{"-o-", "-f", "Soft", "-t", font}}) {
+        const ToolRun run = runWithOutput(args, terminal);
+        EXPECT_EQ(run.status, 1) << args[1];
+        EXPECT_EQ(run.err, "client: standard output is a terminal; redirect it to a file or a printer\n");
+        EXPECT_EQ(pendingOn(master), "") << "nothing is written to the terminal";
+    }
+    // A job file is written as ever with standard output on a terminal, and DONE shows there.
+    const ToolRun file = runWithOutput({"-o", dir.file("chart.job"), "-f", "Courier", "-z", "0"}, terminal);
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.err, "");
+    EXPECT_NE(pendingOn(master).find("DONE"), std::string::npos);
+    close(terminal);
+    close(master);
+}
+
+TEST(JobOnStandardOutput, AClosedStandardOutputIsSaidToBeClosed) {
+    const ToolRun run = runWithOutput({"-o", "-", "-f", "Courier", "-z", "0"}, -1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "client: standard output is closed; there is nowhere to write the job\n");
+}
+
+TEST(OutputFile, AnOutputThatCannotBeCreatedIsRefusedWithTheSystemsReason) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.file("no/such/folder/chart.job"), "No such file or directory"},
+        {dir.file("font.ttf/chart.job"), "Not a directory"},
+        {dir.file("locked/chart.job"), "Permission denied"},
+    };
+    writeFile(dir.file("font.ttf"), toBytes("not a folder"));
+    for (const auto& c : cases) {
+        if (c.reason == "Permission denied" && geteuid() == 0) continue;  // root writes anywhere
+        const ToolRun run = runTool({"-o", c.path, "-f", "Courier", "-z", "0"});
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, "client: Unable to create " + c.path + " for writing: " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(HelpAndVersion, TheLongOptionsPrintOnStandardOutputAndEndWithStatus0) {
+    const ToolRun shortHelp = runTool({"-h"});
+    const ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, shortHelp.err) << "--help prints the text -h prints on standard error";
+    EXPECT_NE(help.out.find("  -p s    Paper: letter or a4 (default = letter)\n"), std::string::npos);
+    EXPECT_NE(help.out.find("USAGE: tovanchart -o s -f s"), std::string::npos);
+    EXPECT_NE(help.out.find("\n       tovanchart -l -t s [-i n]\n"), std::string::npos);
+
+    // The first of them wins, as -h does, before anything else is checked.
+    for (const auto& args : {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "-x"},
+                             std::vector<std::string>{"-o", "chart.job", "--version", "-f"}}) {
+        const ToolRun version = runTool(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "tovanchart V2.0\n");
+        EXPECT_EQ(version.err, "");
+    }
+    const ToolRun unknown = runTool({"--helpme"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.rfind("tovanchart: illegal option --\n", 0), 0u) << unknown.err;
+}
+
+// The media size attribute of every page's beginPage.
+std::vector<double> mediaSizes(const std::string& job) {
+    const ReadStream read = readJobRecords(std::vector<std::uint8_t>(job.begin(), job.end()));
+    EXPECT_EQ(read.error, "");
+    std::vector<double> sizes;
+    for (const ReadOperator& op : read.operators) {
+        if (op.code != 0x43) continue;
+        const ReadValue* size = op.find(0x25);
+        sizes.push_back(size != nullptr && size->numbers.size() == 1 ? size->numbers[0] : -1);
+    }
+    return sizes;
+}
+
+TEST(Paper, A4PagesBeginWithMediaSize2AndLetterIsTheJobAsItWas) {
+    ScratchDir dir;
+    struct Job {
+        std::vector<std::string> paper;
+        std::string path;
+    };
+    const std::vector<std::string> chart{"-f", "Courier", "-a", "2", "-z", "9", "-4"};
+    Job jobs[] = {{{}, dir.file("default.job")}, {{"-p", "letter"}, dir.file("letter.job")},
+                  {{"-pa4"}, dir.file("a4.job")}};
+    for (Job& job : jobs) {
+        std::vector<std::string> args{"-o", job.path};
+        args.insert(args.end(), chart.begin(), chart.end());
+        args.insert(args.end(), job.paper.begin(), job.paper.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, done);
+    }
+    const std::string original = readFile(jobs[0].path);
+    const std::string a4 = readFile(jobs[2].path);
+    EXPECT_EQ(readFile(jobs[1].path), original);
+    EXPECT_EQ(mediaSizes(original), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(mediaSizes(a4), (std::vector<double>{2, 2, 2}));
+    // Nothing else changes: one byte a page.
+    ASSERT_EQ(a4.size(), original.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a4.size(); ++i) differing += a4[i] != original[i];
+    EXPECT_EQ(differing, 3u);
+
+    for (const auto& value : {std::string("A4"), std::string("legal"), std::string("")}) {
+        const ToolRun refused = runTool({"-o", dir.file("refused.job"), "-f", "Courier", "-p", value});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "client: Option -p needs a paper: letter or a4, not '" + value + "'\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("refused.job")));
+    }
+    EXPECT_EQ(runTool({"-o", dir.file("refused.job"), "-f", "Courier", "-p"}).err,
+              "client: Option -p needs a paper: letter or a4\n");
+}
+
+TEST(VerticalNote, MinusVOnAFontWithoutVerticalFormsSaysItChangesNothingOnce) {
+    ScratchDir dir;
+    const std::string plain = dir.file("plain.ttf");
+    const std::string vertical = dir.file("vertical.ttf");
+    writeFile(plain, minimalFont().build());
+    SfntBuilder withForms = minimalFont();
+    writeFile(vertical, addVertical(withForms).build());
+    const std::string job = dir.file("chart.job");
+    const std::string head = "fontHandle = 1\n";
+    const struct {
+        std::string font;
+        std::vector<std::string> options;
+        std::string note;
+    } cases[] = {
+        {plain, {"-v", "-4"}, plain + ": no vertical forms; -v changes nothing\n"},
+        {plain, {}, ""},
+        {vertical, {"-v"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-o", job, "-f", "Soft", "-t", c.font, "-z", "7"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, head + c.font + " mapping = 590\n" + c.note + done);
+    }
+}
+
+TEST(Listing, AVariableFontsAxesAndNamedInstancesAreListedAndNothingIsWritten) {
+#ifndef VARIABLE_FONTS_DIR
+    GTEST_SKIP() << "the listing of a variable font's design space needs the converter";
+#else
+    ScratchDir dir;
+    const std::string font = std::string(VARIABLE_FONTS_DIR) + "/VarTestSans.ttf";
+    const std::string job = dir.file("chart.job");
+    const ToolRun run = runTool({"-l", "-t", font, "-o", job, "-v"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, font + ": 1 face\n"
+                       "face 0: VarTest Sans, Regular; TrueType outlines, charted as it is, a variable font; "
+                       "6 codes mapped, blocks 0x00 to 0x4E\n"
+                       "  axis wght: 100 to 900, default 400\n"
+                       "  axis wdth: 75 to 100, default 100\n"
+                       "  instance 1: Light\n"
+                       "  instance 2: Regular\n"
+                       "  instance 3: Bold\n"
+                       "  instance 4: Black\n"
+                       "  instance 5: Condensed Light\n"
+                       "  instance 6: Condensed Bold\n");
+    EXPECT_FALSE(std::filesystem::exists(job));
+
+    const std::string cff2 = std::string(VARIABLE_FONTS_DIR) + "/VarTestCFF2.otf";
+    const ToolRun converted = runTool({"-l", "-t", cff2});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.out.substr(0, converted.out.find("\n  axis")),
+              cff2 + ": 1 face\nface 0: VarTest CFF2, Regular; CFF2 outlines, charted converted, a variable font; "
+                     "6 codes mapped, blocks 0x00 to 0x4E");
+#endif
+}
+
+TEST(Listing, EveryFaceOfACollectionIsListedOrTheOneMinusIChooses) {
+    ScratchDir dir;
+    const std::string path = dir.file("faces.ttc");
+    writeFile(path, twoFaceCollection().build());
+    const ToolRun all = runTool({"-l", "-t", path});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.err, "");
+    // The faces of the builder have no names; both map codes in block 0 alone.
+    const std::string face0 = "face 0: (no family name); TrueType outlines, charted as it is; ";
+    EXPECT_EQ(all.out.substr(0, all.out.find('\n') + 1), path + ": 2 faces\n");
+    EXPECT_NE(all.out.find(face0), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("\nface 1: "), std::string::npos) << all.out;
+
+    const ToolRun second = runTool({"-l", "-t", path, "-i", "1"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out.find("face 0:"), std::string::npos);
+    EXPECT_NE(second.out.find("face 1:"), std::string::npos);
+
+    const ToolRun missing = runTool({"-l", "-t", path, "-i", "2"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "client: " + path + " holds 2 faces; there is no face 2\n");
+
+    const ToolRun withoutFont = runTool({"-l"});
+    EXPECT_EQ(withoutFont.status, 1);
+    EXPECT_EQ(withoutFont.err, "client: Option -l needs a TrueType font file (-t)\n");
+
+    writeFile(dir.file("notes.txt"), toBytes("Fonts to chart.\n"));
+    const ToolRun notAFont = runTool({"-l", "-t", dir.file("notes.txt")});
+    EXPECT_EQ(notAFont.status, 1);
+    EXPECT_EQ(notAFont.err, "client: " + dir.file("notes.txt") + ": not a font file\n");
+}
+
+TEST(Listing, TheFacesOfUMingWithTheirNamesCodesAndBlocks) {
+    if (!std::filesystem::exists(uming)) GTEST_SKIP() << uming << " is not installed";
+    const ToolRun run = runTool({"-l", "-t", uming});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string name = uming;
+    EXPECT_EQ(run.out, name + ": 4 faces\n"
+                       "face 0: AR PL UMing CN, Light; TrueType outlines, charted as it is; 22431 codes mapped, blocks 0x00 to 0xFF\n"
+                       "face 1: AR PL UMing HK, Light; TrueType outlines, charted as it is; 25003 codes mapped, blocks 0x00 to 0xFF\n"
+                       "face 2: AR PL UMing TW, Light; TrueType outlines, charted as it is; 22692 codes mapped, blocks 0x00 to 0xFF\n"
+                       "face 3: AR PL UMing TW MBE, Light; TrueType outlines, charted as it is; 22693 codes mapped, blocks 0x00 to 0xFF\n");
+}
+
+}  // namespace
+}  // namespace tovan

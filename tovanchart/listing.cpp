@@ -1,0 +1,340 @@
+// The listing of a font file: each face made ready the way a chart run makes it (unpacked,
+// converted), registered with the TrueType library to count what it maps, and described.
+#include "tovanchart/listing.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sfnt/directory.h"
+#include "sfnt/filekind.h"
+#include "sfnt/tags.h"
+#include "tovanchart/coverage.h"
+#include "tovanchart/fontfile.h"
+#include "tovanchart/preparation.h"
+#include "tovanchart/truetypefont.h"
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+#include "tovanchart/preparer.h"
+#endif
+
+namespace tovan {
+
+namespace {
+
+// UTF-8 of big-endian UTF-16 text; a lone surrogate becomes U+FFFD.
+std::string utf8FromUtf16(ByteView text) {
+    std::string result;
+    for (std::size_t at = 0; text.has(at, 2); at += 2) {
+        std::uint32_t code = *text.u16(at);
+        if (code >= 0xD800 && code < 0xDC00 && text.has(at + 2, 2)) {
+            const std::uint32_t low = *text.u16(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;
+        if (code < 0x80) {
+            result += static_cast<char>(code);
+        } else if (code < 0x800) {
+            result += static_cast<char>(0xC0 | code >> 6);
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            result += static_cast<char>(0xE0 | code >> 12);
+            result += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | code >> 18);
+            result += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            result += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return result;
+}
+
+// The printable ASCII letters of a Macintosh Roman name, '?' for any other byte.
+std::string asciiOf(ByteView text) {
+    std::string result;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint8_t c = *text.u8(at);
+        result += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return result;
+}
+
+// A face's family and style as its name table gives them: the typographic names (ids 16
+// and 17) where it has them, else ids 1 and 2; of each, the English Windows record first,
+// then any Windows or Unicode record, then a Macintosh Roman one. Empty where there is none.
+struct FaceNames {
+    std::string family;
+    std::string style;
+};
+
+FaceNames readFaceNames(FontFile& font, const TableDirectory& directory) {
+    constexpr std::uint16_t unicode = 0, macintosh = 1, windows = 3, englishUnitedStates = 0x409;
+    constexpr std::uint16_t ids[] = {1, 2, 16, 17};
+    FaceNames names;
+    const auto record = directory.find(tableTag("name"));
+    if (!record) return names;
+    std::vector<std::uint8_t> bytes;
+    const ByteView table = fontBytes(font, record->offset, record->length, bytes);
+    const auto count = table.u16(2);
+    const auto stringsAt = table.u16(4);
+    if (!count || !stringsAt) return names;
+    std::string found[4];
+    int ranks[4] = {};
+    for (std::size_t r = 0; r < *count; ++r) {
+        const std::size_t at = 6 + 12 * r;
+        const auto platform = table.u16(at), encoding = table.u16(at + 2), language = table.u16(at + 4);
+        const auto id = table.u16(at + 6), length = table.u16(at + 8), offset = table.u16(at + 10);
+        if (!offset) break;
+        std::size_t slot = 0;
+        while (slot < 4 && ids[slot] != *id) ++slot;
+        if (slot == 4) continue;
+        int rank = 0;
+        if (*platform == windows && *language == englishUnitedStates) rank = 4;
+        else if (*platform == windows) rank = 3;
+        else if (*platform == unicode) rank = 2;
+        else if (*platform == macintosh && *encoding == 0) rank = 1;
+        const auto text = table.slice(std::size_t{*stringsAt} + *offset, *length);
+        if (rank <= ranks[slot] || !text) continue;
+        found[slot] = rank == 1 ? asciiOf(ByteView(*text)) : utf8FromUtf16(ByteView(*text));
+        ranks[slot] = rank;
+    }
+    names.family = found[2].empty() ? found[0] : found[2];
+    names.style = found[3].empty() ? found[1] : found[3];
+    return names;
+}
+
+// A tag as its letters, without the spaces that pad a short one.
+std::string tagText(std::uint32_t tag) {
+    const auto letters = tableTagLetters(tag);
+    std::string text(letters.begin(), letters.end());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// What one face is and what charting it takes.
+struct FaceListing {
+    FaceNames names;
+    const char* outlines = "";  // "TrueType outlines", ...
+    const char* charting = "";  // "as it is", "converted", ...
+    bool charts = false;        // the tool can download it
+    bool variable = false;
+};
+
+const char* outlinesText(FaceOutlines outlines, bool type1, bool cff2) {
+    switch (outlines) {
+        case FaceOutlines::trueType: return "TrueType outlines";
+        case FaceOutlines::postScript: return type1 ? "Type 1 outlines" : cff2 ? "CFF2 outlines" : "CFF outlines";
+        case FaceOutlines::bitmapsOnly: return "bitmaps only";
+        case FaceOutlines::none: break;
+    }
+    return "no outlines";
+}
+
+// One face: its file opened anew, so that what a face is made into serves that face alone.
+class FaceLister {
+public:
+    FaceLister(const Options& options, FontFileKind kind) : options_(options), kind_(kind) {}
+
+    // Prints the face's lines; false when some of it could not be told, after printing why.
+    bool list(std::uint32_t face);
+
+private:
+    bool prepare(FontFile& font, std::uint32_t face, FaceListing& listing);
+    bool countCodes(FontFile& font, std::uint32_t face, MappedSpan& span);
+    void listDesignSpace(std::uint32_t face);
+
+    const Options& options_;
+    FontFileKind kind_;
+    TrueTypeLibrary library_;
+    bool libraryReady_ = false;
+};
+
+bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
+
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+// Runs one conversion of the module on `face` and has `font` serve what it made; false after
+// printing why.
+bool runConversion(FontFile& font, const Options& options, std::uint32_t face,
+                   PrepareFaceFunction FontPreparer::*conversion, PreparedFont& prepared) {
+    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
+    if (preparer == nullptr) return false;
+    ConversionFailure failure;
+    prepared = PreparedFont{};
+    if (!(preparer->*conversion)(options.trueTypeName, face, &prepared, &failure)) {
+        std::printf("client: %s face %u: %s\n", options.trueTypeName, static_cast<unsigned>(face),
+                    preparer->errorText(failure.error));
+        return false;
+    }
+    font.serve(prepared.bytes, prepared.size);
+    return true;
+}
+#endif
+
+// Makes the face what a chart run downloads (a web font unpacked, PostScript outlines
+// converted), noting what that took; false when it cannot be made, after printing why.
+bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listing) {
+    const bool collection = kind_ == FontFileKind::collection;
+    bool unpacked = false;
+    bool converted = false;
+    bool ready = true;
+    std::vector<std::uint8_t> bytes;
+    std::optional<TableDirectory> directory;
+    FaceOutlines outlines = FaceOutlines::postScript;
+    bool cff2 = false;
+    if (webFont(kind_)) {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+        PreparedFont prepared{};
+        ready = runConversion(font, options_, face, &FontPreparer::unpackWebFont, prepared);
+        unpacked = ready;
+        converted = ready && prepared.outlinesConverted;
+#else
+        ready = false;
+#endif
+    }
+    if (kind_ != FontFileKind::type1 && (ready || !webFont(kind_))) {
+        // The face's own directory: of the file, or of the font a web font wraps.
+        const bool ownFile = !font.converted();
+        directory = faceDirectory(font, ownFile && collection, ownFile ? face : 0, bytes);
+        outlines = directory ? faceOutlinesOf(*directory) : FaceOutlines::none;
+        cff2 = directory && directory->find(tableTag("CFF2"));
+        listing.variable = directory && directory->find(tableTag("fvar"));
+        if (converted) outlines = FaceOutlines::postScript;
+    }
+    listing.outlines = webFont(kind_) && !ready ? "outlines of a web font" : outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
+    listing.charts = ready && (outlines == FaceOutlines::trueType || outlines == FaceOutlines::postScript);
+    if (listing.charts && outlines == FaceOutlines::postScript && !converted) {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+        PreparedFont prepared{};
+        const bool type1 = kind_ == FontFileKind::type1;
+        converted = runConversion(font, options_, face, type1 ? &FontPreparer::convertType1 : &FontPreparer::convertPostScript,
+                                  prepared);
+        ready = converted;
+#else
+        ready = false;
+#endif
+    }
+    if (!listing.charts) listing.charting = "not charted";
+    else if (unpacked && converted) listing.charting = "charted unpacked and converted";
+    else if (unpacked) listing.charting = "charted unpacked";
+    else if (converted || outlines == FaceOutlines::postScript) listing.charting = "charted converted";
+    else listing.charting = "charted as it is";
+    // The names of what the run downloads: the file's face, or the font made of it.
+    if (font.converted()) {
+        std::vector<std::uint8_t> madeBytes;
+        if (const auto made = faceDirectory(font, false, 0, madeBytes)) listing.names = readFaceNames(font, *made);
+    } else if (directory) {
+        listing.names = readFaceNames(font, *directory);
+    }
+    return ready;
+}
+
+bool FaceLister::countCodes(FontFile& font, std::uint32_t face, MappedSpan& span) {
+    if (!libraryReady_ && !library_.initialize()) return false;
+    libraryReady_ = true;
+    FontInfo info{};
+    // A font made of the face is a single font of its own.
+    const std::uint32_t index = font.converted() ? 0 : face;
+    if (!tovanttlib_RegisterFontFace(&clientSeek, &clientRead, font.handle(), index, &info)) {
+        std::printf("client: tovanttlib_RegisterFontFace failed\n");
+        reportError(tovanttlib_GetLastError());
+        return false;
+    }
+    const bool read = readMappedSpan(info, span);
+    tovanttlib_RemoveFont(info.fontHandle);
+    return read;
+}
+
+void FaceLister::listDesignSpace([[maybe_unused]] std::uint32_t face) {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    const FontPreparer* preparer = loadFontPreparer(options_.trueTypeName);
+    if (preparer == nullptr) return;
+    DesignSpaceRecord space{};
+    ConversionFailure failure;
+    if (!preparer->readDesignSpace(options_.trueTypeName, face, &space, &failure)) return;
+    for (std::uint32_t a = 0; a < space.axisCount; ++a) {
+        const VariationAxis& axis = space.axes[a];
+        std::printf("  axis %s: %g to %g, default %g\n", tagText(axis.tag).c_str(), axis.minimum, axis.maximum,
+                    axis.defaultValue);
+    }
+    for (std::uint32_t i = 0; i < space.instanceCount; ++i) {
+        std::printf("  instance %u: %s\n", static_cast<unsigned>(i + 1), space.names[i][0] != '\0' ? space.names[i] : "(no name)");
+    }
+    preparer->releaseDesignSpace(&space);
+#endif
+}
+
+bool FaceLister::list(std::uint32_t face) {
+    std::FILE* file = std::fopen(options_.trueTypeName, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "client: Unable to open %s for reading\n", options_.trueTypeName);
+        return false;
+    }
+    FontFile font(file);
+    FaceListing listing;
+    const bool ready = prepare(font, face, listing);
+    MappedSpan span;
+    const bool counted = ready && listing.charts && countCodes(font, face, span);
+
+    std::string line = "face " + std::to_string(face) + ": ";
+    line += listing.names.family.empty() ? "(no family name)" : listing.names.family;
+    if (!listing.names.style.empty()) line += ", " + listing.names.style;
+    line += std::string("; ") + listing.outlines + ", " + listing.charting;
+    if (listing.variable) line += ", a variable font";
+    char codes[96] = "";
+    if (counted && span.codes == 0) {
+        std::snprintf(codes, sizeof codes, "; no codes mapped");
+    } else if (counted) {
+        std::snprintf(codes, sizeof codes, "; %lu codes mapped, blocks 0x%02X to 0x%02X", span.codes, span.firstBlock,
+                      span.lastBlock);
+    }
+    std::printf("%s%s\n", line.c_str(), codes);
+    if (listing.variable) listDesignSpace(face);
+    // A face that cannot be charted is listed as it is; one whose codes cannot be read is not.
+    return !listing.charts || counted;
+}
+
+}  // namespace
+
+bool readMappedSpan(const FontInfo& fontInfo, MappedSpan& span) {
+    MappedCodes codes;
+    if (!readMappedCodes(fontInfo, codes)) return false;
+    span = MappedSpan{};
+    for (unsigned block = 0; block < codes.bits.size() / 32; ++block) {
+        unsigned long inBlock = 0;
+        for (unsigned code = block * 256; code < block * 256 + 256; ++code) inBlock += isMapped(codes, code);
+        if (inBlock == 0) continue;
+        if (span.codes == 0) span.firstBlock = block;
+        span.lastBlock = block;
+        span.codes += inBlock;
+    }
+    return true;
+}
+
+int listFontFaces(const Options& options) {
+    std::FILE* file = std::fopen(options.trueTypeName, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
+        return 1;
+    }
+    FontPreparation preparation;
+    {
+        FontFile font(file);
+        if (!recogniseFontFile(font, options, preparation) || !checkFontFace(font, options, preparation)) return 1;
+    }
+    // A web collection's faces are counted only when it is unpacked: its first face is listed.
+    const std::uint32_t faceCount = preparation.faceCount == 0 ? 1 : preparation.faceCount;
+    std::printf("%s: %u face%s\n", options.trueTypeName, static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s");
+    FaceLister lister(options, preparation.kind);
+    bool complete = true;
+    const std::uint32_t first = options.faceIndexGiven ? options.faceIndex : 0;
+    const std::uint32_t last = options.faceIndexGiven ? options.faceIndex : faceCount - 1;
+    for (std::uint32_t face = first; face <= last && face >= first; ++face) complete = lister.list(face) && complete;
+    return complete ? 0 : 1;
+}
+
+}  // namespace tovan
