@@ -5,6 +5,9 @@
 // disturbs less. And the peak of the
 // TrueType library's heap over the same downloads, counted through its allocation callback,
 // for real fonts and for a built one whose vertical forms chain through all its glyphs.
+// For fonts with codes above U+FFFF (planes 1 and 2): the time of a registration, which
+// checks every group of the full-repertoire subtable, and of the blocks of every plane; and
+// the peak heap over the downloads of the BMP alone and of every plane.
 //
 // The library hands out at most 255 font handles per process, so every benchmark here runs
 // a fixed, small number of iterations.
@@ -35,6 +38,10 @@ constexpr const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag
 constexpr const char* droidSansFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 constexpr const char* bkai00mp = "/usr/share/fonts/truetype/arphic-bkai00mp/bkai00mp.ttf";
 constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+// Collections whose first face maps codes in plane 2 (AR PL UMing) and in planes 1 and 2
+// (WenQuanYi Zen Hei).
+constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+constexpr const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 using tovan::bench::Clock;
 using tovan::bench::cpuSeconds;
@@ -178,6 +185,96 @@ void BM_LibraryPeakHeapOfAVerticalChain(benchmark::State& state) {
     BM_LibraryPeakHeap(state, font.c_str());
 }
 BENCHMARK(BM_LibraryPeakHeapOfAVerticalChain)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Registers face 0 of `font` on a fresh initialisation, its memory counted; false when it fails.
+bool registerCounted(tovan::FontFile& file, tovan::FontInfo& info) {
+    HeapCount::live = HeapCount::peak = HeapCount::largest = 0;
+    return tovan::tovanttlib_Initialize(&HeapCount::alloc, &HeapCount::free) &&
+           tovan::tovanttlib_RegisterFontFace(&tovan::clientSeek, &tovan::clientRead, file.handle(), 0, &info);
+}
+
+// A registration of face 0: the tables' headers, the character maps, the vertical forms
+// and every group of the full-repertoire subtable. A fixed count of them, as each takes a
+// handle.
+void BM_PlaneFontRegistration(benchmark::State& state, const char* font) {
+    tovan::FontFile file(std::fopen(font, "rb"));
+    tovan::FullRepertoire status = tovan::fullRepertoireAbsent;
+    for (auto _ : state) {
+        tovan::FontInfo info{};
+        if (!registerCounted(file, info) || !tovan::tovanttlib_GetFullRepertoire(info.fontHandle, &status)) {
+            state.SkipWithError("the registration failed");
+            break;
+        }
+        tovan::tovanttlib_Terminate();
+    }
+    state.counters["repertoire_read"] = status == tovan::fullRepertoireRead;
+    state.counters["registration_peak_KB"] = static_cast<double>(HeapCount::peak) / 1024;
+}
+BENCHMARK_CAPTURE(BM_PlaneFontRegistration, ipa_gothic, ipaGothic)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlaneFontRegistration, uming, uming)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlaneFontRegistration, zenhei, zenHei)->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// The blocks the font maps in every plane: the BMP's from the copied format 4 subtable, the
+// others from the groups, read through the callbacks.
+void BM_MappedBlocks(benchmark::State& state, const char* font) {
+    tovan::FontFile file(std::fopen(font, "rb"));
+    tovan::FontInfo info{};
+    if (!registerCounted(file, info)) {
+        state.SkipWithError("the registration failed");
+        return;
+    }
+    std::vector<std::uint8_t> blocks(tovan::blockBitSetBytes);
+    for (auto _ : state) {
+        if (!tovan::tovanttlib_GetMappedBlocks(info.fontHandle, blocks.data())) {
+            state.SkipWithError("the blocks failed");
+            break;
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    int mapped = 0;
+    for (std::size_t block = 0; block < tovan::blockCount; ++block) mapped += blocks[block / 8] >> (block % 8) & 1;
+    state.counters["blocks"] = mapped;
+    tovan::tovanttlib_Terminate();
+}
+BENCHMARK_CAPTURE(BM_MappedBlocks, uming, uming)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MappedBlocks, zenhei, zenHei)->Unit(benchmark::kMicrosecond);
+
+// The downloads of an -s run over the BMP alone (range 0) or over every plane (range 1):
+// the BMP font's header and codes, then each plane font's header and codes; the library's
+// peak heap and the code points sent.
+void BM_LibraryPeakHeapOverPlanes(benchmark::State& state, const char* font) {
+    const bool everyPlane = state.range(0) != 0;
+    bool ok = true;
+    std::int64_t characters = 0;
+    for (auto _ : state) {
+        tovan::FontFile file(std::fopen(font, "rb"));
+        tovan::FontInfo info{};
+        tovan::Stream* stream = tovan::createStream(4096, &discard, nullptr);
+        ok = registerCounted(file, info) && tovan::tovanttlib_DownloadHeader(stream, info.fontHandle, "Bench") &&
+             tovan::tovanttlib_DownloadCharacter(stream, info.fontHandle, "Bench", 0, 0xFFFF);
+        std::vector<std::uint8_t> codes(tovan::codeBitSetBytes);
+        for (std::uint8_t plane = 1; ok && everyPlane && plane <= 16; ++plane) {
+            ok = tovan::tovanttlib_GetPlaneCodes(info.fontHandle, plane, codes.data());
+            int inPlane = 0;
+            for (const std::uint8_t byte : codes) inPlane += __builtin_popcount(byte);
+            if (!ok || inPlane == 0) continue;
+            characters += inPlane;
+            const std::uint32_t first = std::uint32_t{plane} << 16;
+            ok = tovan::tovanttlib_DownloadPlaneHeader(stream, info.fontHandle, "Bench-P", plane) &&
+                 tovan::tovanttlib_DownloadCodePoints(stream, info.fontHandle, "Bench-P", first, first | 0xFFFF);
+        }
+        tovan::closeStream(stream);
+        tovan::tovanttlib_Terminate();
+        if (!ok) break;
+    }
+    if (!ok) state.SkipWithError("the downloads failed");
+    state.counters["code_points_above_U+FFFF"] = static_cast<double>(characters);
+    state.counters["peak_heap_KB"] = static_cast<double>(HeapCount::peak) / 1024;
+    state.counters["largest_block_KB"] = static_cast<double>(HeapCount::largest) / 1024;
+    state.counters["left_after_terminate"] = static_cast<double>(HeapCount::live);
+}
+BENCHMARK_CAPTURE(BM_LibraryPeakHeapOverPlanes, uming, uming)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryPeakHeapOverPlanes, zenhei, zenHei)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

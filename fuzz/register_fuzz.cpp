@@ -2,9 +2,13 @@
 // of faces: the faces are counted first, and each of the first few is registered), checks
 // the vertical pairs a GSUB table gave, looks every code and glyph up in what each
 // successful registration kept, then downloads the whole font and a range of its codes into
-// a memory stream and asks for the widths of that range. Any crash, out-of-bounds read,
-// undefined behaviour or leaked block is a fault: a hostile font must only ever be refused.
-// Seeds: fuzz/seeds/register (built collections and fonts with GSUB vertical forms).
+// a memory stream and asks for the widths of that range; then does the same for a range of
+// code points in a plane the input chooses, through the full-repertoire subtable (format
+// 12), with that plane font's header, its codes and the blocks of every plane. Any crash,
+// out-of-bounds read, undefined behaviour or leaked block is a fault: a hostile font must
+// only ever be refused, and a hostile format 12 subtable only ever leave the font its BMP.
+// Seeds: fuzz/seeds/register (built collections, fonts with GSUB vertical forms, and fonts
+// with format 12 subtables, well-formed and hostile).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +49,38 @@ void checkGsubPairs(const tovan::FontRecord& record) {
     if (at(4u * v.pairCount) != 0xFFFF || at(4u * v.pairCount + 2) != 0xFFFF) std::abort();
 }
 
+bool bitOf(const std::uint8_t* bits, std::uint32_t index) { return (bits[index / 8] >> (index % 8) & 1) != 0; }
+
+// The plane calls for plane `plane`: its codes agree with the blocks of every plane (and are
+// none when the subtable was not read), its header and the code points from `first` to
+// `last` (their low 16 bits) download, and their widths are measured.
+void exercisePlane(std::uint8_t handle, std::uint8_t plane, std::uint16_t first, std::uint16_t last, float fontSize,
+                   std::uint8_t flags) {
+    tovan::FullRepertoire status{};
+    if (!tovan::tovanttlib_GetFullRepertoire(handle, &status)) std::abort();
+    if (status < tovan::fullRepertoireRead || status > tovan::fullRepertoireMalformed) std::abort();
+    static std::uint8_t blocks[tovan::blockBitSetBytes];
+    static std::uint8_t planeCodes[tovan::codeBitSetBytes];
+    // The subtable was read at registration; a font held in memory reads again alike.
+    if (!tovan::tovanttlib_GetMappedBlocks(handle, blocks) || !tovan::tovanttlib_GetPlaneCodes(handle, plane, planeCodes)) {
+        std::abort();
+    }
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const bool mapped = bitOf(planeCodes, code);
+        if (mapped && plane != 0 && status != tovan::fullRepertoireRead) std::abort();
+        if (mapped && !bitOf(blocks, std::uint32_t{plane} << 8 | code >> 8)) std::abort();
+    }
+    const std::uint32_t firstCode = std::uint32_t{plane} << 16 | first, lastCode = std::uint32_t{plane} << 16 | last;
+    std::int64_t written = 0;
+    tovan::Stream* stream = tovan::createStream(4096, countBytes, &written);
+    if (stream == nullptr) std::abort();
+    tovan::tovanttlib_DownloadPlaneHeader(stream, handle, "Plane", plane);
+    tovan::tovanttlib_DownloadCodePoints(stream, handle, "Plane", firstCode, lastCode);
+    tovan::closeStream(stream);
+    static std::uint16_t widths[0x10000];
+    tovan::tovanttlib_GetCodePointWidths(handle, fontSize, flags & 1, flags & 2, firstCode, lastCode, widths);
+}
+
 // Faces of a collection registered per input; enough to reach faces past the first and
 // the refusal of an index beyond the count.
 constexpr std::uint32_t facesTried = 3;
@@ -78,6 +114,7 @@ void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo&
     tovan::tovanttlib_GetWidths(info.fontHandle, fontSize, at(7) & 1, at(7) & 2, first, last, widths);
     static std::uint8_t mappedCodes[tovan::codeBitSetBytes];
     if (!tovan::tovanttlib_GetMappedCodes(info.fontHandle, mappedCodes)) std::abort();
+    exercisePlane(info.fontHandle, static_cast<std::uint8_t>(at(8) % 17), first, last, fontSize, at(7));
 }
 
 }  // namespace

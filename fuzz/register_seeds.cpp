@@ -1,8 +1,10 @@
 // Writes the seed fonts of the registration fuzz target into a folder: small fonts whose
 // vertical forms come from a GSUB table with every part a 'vert' feature is read through
 // (scripts and language systems, single substitutions of both formats, both coverage
-// formats, an extension, chained lookups, a lookup of another type), and one with a mort
-// table.
+// formats, an extension, chained lookups, a lookup of another type), one with a mort
+// table, and fonts with a full-repertoire subtable (format 12) beside the format 4 one:
+// one well-formed over planes 0, 1, 2 and 16, and small hostile ones (groups overlapping,
+// past U+10FFFF, past the glyphs, a huge group count, a subtable cut short).
 //   ./build-fuzz/fuzz/register_seeds fuzz/seeds/register
 #include <cstdio>
 #include <fstream>
@@ -22,6 +24,27 @@ SfntBuilder withGsub(const GsubPlan& plan) {
     SfntBuilder font = minimalFont(20);
     font.set("GSUB", buildGsub(plan).bytes);
     return font;
+}
+
+// Twenty glyphs with outlines (glyph 2 a composite of glyph 1), so that downloads reach
+// them; a (3, 1) and a (3, 10) subtable.
+SfntBuilder withRepertoire(Bytes format12Subtable) {
+    SfntBuilder font = minimalFont(20);
+    std::vector<Bytes> outlines;
+    for (std::uint8_t g = 0; g < 20; ++g) outlines.push_back(g == 2 ? compositeOutline({{1}}) : simpleOutline(10 + g % 4, g));
+    setGlyphs(font, outlines);
+    font.set("cmap", cmapTable({{3, 1, basicSubtable()}, {3, 10, std::move(format12Subtable)}}));
+    return font;
+}
+
+Bytes cutShort(Bytes subtable, std::size_t bytes) {
+    subtable.resize(subtable.size() - bytes);
+    return subtable;
+}
+
+Bytes withGroupCount(Bytes subtable, std::uint32_t count) {
+    poke32(subtable, 12, count);
+    return subtable;
 }
 
 }  // namespace
@@ -51,6 +74,13 @@ int main(int argc, char** argv) {
         {"gsub-extensions", withGsub(vertFeature({LookupPlan{{byDelta(glyphList({1}), 65535), byDelta(glyphList({2}), 1)},
                                                              extensionLookup}}))},
         {"mort", mort},
+        {"format12", withRepertoire(format12({{0x41, 0x43, 1}, {0x1D400, 0x1D403, 1}, {0x20000, 0x20000, 2},
+                                               {0x2F800, 0x2F801, 0}, {0x10FFFE, 0x10FFFF, 18}}))},
+        {"format12-overlapping", withRepertoire(format12({{0x1D400, 0x1D403, 1}, {0x1D402, 0x1D402, 2}}))},
+        {"format12-past-last-code", withRepertoire(format12({{0x10FFFF, 0x110001, 1}}))},
+        {"format12-past-glyphs", withRepertoire(format12({{0x1D400, 0x1D4FF, 1}}))},
+        {"format12-huge-count", withRepertoire(withGroupCount(format12({{0x1D400, 0x1D403, 1}}), 0x7FFFFFFF))},
+        {"format12-cut-short", withRepertoire(cutShort(format12({{0x1D400, 0x1D403, 1}, {0x20000, 0x20001, 5}}), 8))},
     };
     for (const auto& [name, font] : seeds) {
         const Bytes bytes = font.build();

@@ -36,6 +36,7 @@ constexpr std::uint16_t windowsPlatform = 3;
 constexpr std::uint16_t symbolEncoding = 0;
 constexpr std::uint16_t unicodeBmpEncoding = 1;
 constexpr std::uint16_t englishUnitedStates = 0x409;
+constexpr FT_ULong lastCodePoint = 0x10FFFF;
 // A symbol font's codes, as Windows maps them: its own 8-bit codes in the page at 0xF000.
 constexpr std::uint16_t symbolCodePage = 0xF000;
 
@@ -45,14 +46,15 @@ struct FontFacts {
     PS_FontInfoRec info{};
     bool hasInfo = false;
     std::string postScriptName;
-    std::vector<CodeGlyph> codes;  // the character map, sorted by code
+    std::vector<CodeGlyph> codes;  // the character map up to 0xFFFE, sorted by code
+    std::vector<CodePointGlyph> upperCodes;  // and above U+FFFF, sorted by code
     bool symbol = false;           // codes of the font's own encoding, in the symbol page
     double italicAngle = 0;
 };
 
 // The codes of the Unicode map FreeType derives from the glyph names; for a font whose names
-// give none, the codes of its own encoding, moved into the symbol page. Codes beyond 16 bits
-// are left out: a format 4 subtable cannot hold them.
+// give none, the codes of its own encoding, moved into the symbol page. Codes above U+FFFF
+// are kept apart, for the format 12 subtable beside the format 4 one.
 void readCharacterMap(FontFacts& facts) {
     FT_Face face = facts.face;
     const bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
@@ -64,12 +66,16 @@ void readCharacterMap(FontFacts& facts) {
     FT_UInt glyph = 0;
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph)) {
         const FT_ULong mapped = facts.symbol ? symbolCodePage + code : code;
-        if ((facts.symbol && code > 0xFF) || mapped >= 0xFFFF || glyph > 0xFFFF) continue;
-        facts.codes.push_back({static_cast<std::uint16_t>(mapped), static_cast<std::uint16_t>(glyph)});
+        if ((facts.symbol && code > 0xFF) || mapped == 0xFFFF || mapped > lastCodePoint || glyph > 0xFFFF) continue;
+        if (mapped > 0xFFFF) facts.upperCodes.push_back({static_cast<std::uint32_t>(mapped), static_cast<std::uint16_t>(glyph)});
+        else facts.codes.push_back({static_cast<std::uint16_t>(mapped), static_cast<std::uint16_t>(glyph)});
     }
     std::ranges::sort(facts.codes, {}, &CodeGlyph::code);
     const auto sameCode = [](const CodeGlyph& a, const CodeGlyph& b) { return a.code == b.code; };
     facts.codes.erase(std::unique(facts.codes.begin(), facts.codes.end(), sameCode), facts.codes.end());
+    std::ranges::sort(facts.upperCodes, {}, &CodePointGlyph::code);
+    const auto samePoint = [](const CodePointGlyph& a, const CodePointGlyph& b) { return a.code == b.code; };
+    facts.upperCodes.erase(std::unique(facts.upperCodes.begin(), facts.upperCodes.end(), samePoint), facts.upperCodes.end());
 }
 
 std::uint16_t glyphOfCode(const FontFacts& facts, std::uint16_t code) {
@@ -185,14 +191,12 @@ Metrics metricsOf(const FontFacts& facts, const GlyphTables& tables) {
 // ---- The tables.
 
 void writeCmap(SfntWriter& writer, const FontFacts& facts, ConversionFailure& failure, ConversionError& error) {
-    ByteBuffer& out = writer.bytes();
     writer.beginTable(tableTag("cmap"));
-    put16(out, 0);  // version
-    put16(out, 1);  // one encoding record
-    put16(out, windowsPlatform);
-    put16(out, facts.symbol ? symbolEncoding : unicodeBmpEncoding);
-    put32(out, 12);  // the subtable, right after the record
-    if (!writeFormat4Subtable(out, facts.codes)) error = fail(failure, ConversionError::characterMapTooLarge);
+    // The codes are sorted without repeats, so only a format 4 subtable too large can fail.
+    if (writeCmapTable(writer.bytes(), facts.symbol ? symbolEncoding : unicodeBmpEncoding, facts.codes,
+                       facts.upperCodes) != CmapWrite::written) {
+        error = fail(failure, ConversionError::characterMapTooLarge);
+    }
     writer.endTable();
 }
 
@@ -263,7 +267,8 @@ void writeOs2(SfntWriter& writer, const FontFacts& facts, const Metrics& metrics
     const bool bold = isBold(facts), italic = isItalic(facts);
     put16(out, (italic ? 0x01u : 0u) | (bold ? 0x20u : 0u) | (!bold && !italic ? 0x40u : 0u));  // fsSelection
     put16(out, facts.codes.empty() ? 0 : facts.codes.front().code);  // usFirstCharIndex
-    put16(out, facts.codes.empty() ? 0 : facts.codes.back().code);   // usLastCharIndex
+    // usLastCharIndex: 0xFFFF stands for any code above it.
+    put16(out, !facts.upperCodes.empty() ? 0xFFFF : facts.codes.empty() ? 0 : facts.codes.back().code);
     put16(out, static_cast<std::uint16_t>(metrics.ascender));
     put16(out, static_cast<std::uint16_t>(metrics.descender));
     put16(out, static_cast<std::uint16_t>(metrics.lineGap));

@@ -1,6 +1,8 @@
-// The format 4 subtable's segments, chosen run by run, and its arrays.
+// The format 4 subtable's segments, chosen run by run, and its arrays; the format 12
+// subtable's groups; the cmap table that holds them.
 #include "sfnt/cmapwriter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "sfnt/directory.h"
@@ -76,6 +78,74 @@ bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes) {
     }
     for (const std::uint16_t glyph : glyphArray) put16(out, glyph);
     return true;
+}
+
+namespace {
+
+constexpr std::uint32_t lastCodePoint = 0x10FFFF;
+constexpr std::uint16_t windowsPlatform = 3;
+constexpr std::uint16_t fullRepertoireEncoding = 10;
+constexpr std::size_t format12HeaderBytes = 16;  // format, reserved, length, language, numGroups
+constexpr std::size_t groupBytes = 12;           // startCharCode, endCharCode, startGlyphID
+
+struct Group {
+    std::uint32_t first, last;
+    std::uint16_t firstGlyph;
+};
+
+}  // namespace
+
+bool writeFormat12Subtable(ByteBuffer& out, std::span<const CodePointGlyph> codes) {
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const CodePointGlyph& entry = codes[i];
+        if (entry.code > lastCodePoint || (i > 0 && entry.code <= codes[i - 1].code)) return false;
+        const bool extends = !groups.empty() && entry.code == groups.back().last + 1 &&
+                             entry.glyph == groups.back().firstGlyph + (entry.code - groups.back().first);
+        if (extends) groups.back().last = entry.code;
+        else groups.push_back({entry.code, entry.code, entry.glyph});
+    }
+    // At most one group per code point: the length fits 32 bits.
+    put16(out, 12);
+    put16(out, 0);  // reserved
+    put32(out, static_cast<std::uint32_t>(format12HeaderBytes + groupBytes * groups.size()));
+    put32(out, 0);  // language
+    put32(out, static_cast<std::uint32_t>(groups.size()));
+    for (const Group& g : groups) {
+        put32(out, g.first);
+        put32(out, g.last);
+        put32(out, g.firstGlyph);
+    }
+    return true;
+}
+
+CmapWrite writeCmapTable(ByteBuffer& out, std::uint16_t encoding, std::span<const CodeGlyph> codes,
+                         std::span<const CodePointGlyph> upperCodes) {
+    ByteBuffer format4;
+    if (!writeFormat4Subtable(format4, codes)) return CmapWrite::tooManyCodes;
+    ByteBuffer format12;
+    if (!upperCodes.empty()) {
+        std::vector<CodePointGlyph> all;
+        all.reserve(codes.size() + upperCodes.size());
+        for (const CodeGlyph& entry : codes) all.push_back({entry.code, entry.glyph});
+        all.insert(all.end(), upperCodes.begin(), upperCodes.end());
+        if (upperCodes.front().code <= 0xFFFF || !writeFormat12Subtable(format12, all)) return CmapWrite::codesOutOfOrder;
+    }
+    const std::uint16_t records = upperCodes.empty() ? 1 : 2;
+    const auto format4At = static_cast<std::uint32_t>(4 + 8 * records);
+    put16(out, 0);  // version
+    put16(out, records);
+    put16(out, windowsPlatform);
+    put16(out, encoding);
+    put32(out, format4At);
+    if (!upperCodes.empty()) {
+        put16(out, windowsPlatform);
+        put16(out, fullRepertoireEncoding);
+        put32(out, format4At + static_cast<std::uint32_t>(format4.size()));
+    }
+    out.append(format4.data(), format4.size());
+    out.append(format12.data(), format12.size());
+    return CmapWrite::written;
 }
 
 }  // namespace tovan

@@ -3,7 +3,9 @@
 // font's (3, 1) character map gives; the characters downloaded from DejaVu Sans and from
 // a font with vertical metrics and pairs carry the font's own outlines and metrics, and so
 // do those of every face of two font collections; and the width query answers with
-// FreeType's advances for every code of both fonts.
+// FreeType's advances for every code of both fonts. Above U+FFFF, the codes of every plane
+// of fonts with plane-1 and plane-2 codes are FreeType's of the (3, 10) character map, in
+// the plane calls, the blocks, the plane fonts' characters and their widths.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -34,6 +36,9 @@ constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn
 // WenQuanYi Zen Hei the second has none.
 constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
 constexpr const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+// Fonts with codes above U+FFFF: IPA Gothic maps plane 2, Droid Sans Fallback a few of plane 1.
+constexpr const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr const char* droidFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 Bytes readFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
@@ -293,6 +298,100 @@ TEST_F(RealFont, VerticalFontWidthsAreFreeTypesAdvancesAcrossAndDown) {
     ASSERT_TRUE(FT_HAS_VERTICAL(face.get()));
     checkWidthsAgainstFreeType(gbsn00lp);
 }
+
+// Every code above U+FFFF that the library gives, and its glyph, against FreeType's lookup in
+// the face's (3, 10) character map: the plane's codes, the blocks, the plane fonts'
+// characters and the widths of every code of each plane the face maps.
+void checkCodePointsAgainstFreeType(const char* path, std::uint32_t faceIndex, std::uint8_t expectedPlanes) {
+    MemoryFont font(readFile(path));
+    if (font.bytes.empty()) GTEST_SKIP() << path << " is not installed";
+    FreeTypeFace face(path, faceIndex);
+    ASSERT_NE(face.get(), nullptr) << path;
+    FT_Face f = face.get();
+    std::set<std::uint32_t> bmpBlocks;
+    ASSERT_TRUE(selectCharmap(f, 3, 1)) << path;
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        if (FT_Get_Char_Index(f, code) != 0) bmpBlocks.insert(code >> 8);
+    }
+    ASSERT_TRUE(selectCharmap(f, 3, 10)) << path;
+    std::map<std::uint32_t, std::uint16_t> expected;  // above U+FFFF
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(f, &glyph); glyph != 0; code = FT_Get_Next_Char(f, code, &glyph)) {
+        if (code > 0xFFFF) expected.emplace(static_cast<std::uint32_t>(code), static_cast<std::uint16_t>(glyph));
+    }
+
+    FontInfo info{};
+    ASSERT_TRUE(font.registerFace(faceIndex, info)) << path << " error " << tovanttlib_GetLastError();
+    FullRepertoire status{};
+    ASSERT_TRUE(tovanttlib_GetFullRepertoire(info.fontHandle, &status));
+    ASSERT_EQ(status, fullRepertoireRead) << path;
+
+    std::set<std::uint32_t> blocks = bmpBlocks;
+    std::uint8_t planesSeen = 0;
+    for (const auto& [code, g] : expected) {
+        blocks.insert(code >> 8);
+        planesSeen |= static_cast<std::uint8_t>(1u << (code >> 16));
+    }
+    EXPECT_EQ(planesSeen, expectedPlanes) << path;
+    Bytes blockBits(blockBitSetBytes);
+    ASSERT_TRUE(tovanttlib_GetMappedBlocks(info.fontHandle, blockBits.data()));
+    std::set<std::uint32_t> mappedBlocks;
+    for (std::uint32_t block = 0; block < blockCount; ++block) {
+        if (blockBits[block / 8] & (1u << (block % 8))) mappedBlocks.insert(block);
+    }
+    EXPECT_EQ(mappedBlocks, blocks) << path;
+
+    const auto oneEm = static_cast<float>(f->units_per_EM);
+    const bool vertical = FT_HAS_VERTICAL(f);
+    for (std::uint8_t plane = 1; plane <= 16; ++plane) {
+        const std::uint32_t first = std::uint32_t{plane} << 16, last = first | 0xFFFF;
+        std::map<std::uint32_t, std::uint16_t> inPlane(expected.lower_bound(first), expected.upper_bound(last));
+        Bytes codeBits(codeBitSetBytes);
+        ASSERT_TRUE(tovanttlib_GetPlaneCodes(info.fontHandle, plane, codeBits.data()));
+        std::size_t count = 0;
+        for (std::uint32_t low = 0; low <= 0xFFFF; ++low) {
+            const bool mapped = testBit(codeBits, static_cast<std::uint16_t>(low));
+            ASSERT_EQ(mapped, inPlane.count(first | low) == 1) << path << " code " << std::hex << (first | low);
+            count += mapped;
+        }
+        EXPECT_EQ(count, inPlane.size());
+        if (inPlane.empty()) continue;
+
+        CapturedStream s;
+        ASSERT_TRUE(tovanttlib_DownloadPlaneHeader(s, info.fontHandle, "Plane", plane));
+        ASSERT_TRUE(tovanttlib_DownloadCodePoints(s, info.fontHandle, "Plane", first, last)) << tovanttlib_GetLastError();
+        std::map<std::uint32_t, std::uint16_t> sent;
+        for (const SentCharacter& c : charactersIn(s.written())) {
+            if (c.code != 0xFFFF) {
+                EXPECT_TRUE(sent.emplace(first | c.code, c.glyph).second) << "code " << c.code << " twice";
+            }
+        }
+        EXPECT_EQ(sent, inPlane) << path << " plane " << int(plane);
+
+        std::vector<std::uint16_t> across(0x10000), down(0x10000);
+        ASSERT_TRUE(tovanttlib_GetCodePointWidths(info.fontHandle, oneEm, 0, 0, first, last, across.data()));
+        ASSERT_TRUE(tovanttlib_GetCodePointWidths(info.fontHandle, oneEm, 1, 0, first, last, down.data()));
+        const auto horizontal = horizontalCodes(unicodeMapping, plane);
+        for (std::uint32_t low = 0; low <= 0xFFFF; ++low) {
+            const auto found = inPlane.find(first | low);
+            const FT_UInt g = found == inPlane.end() ? 0 : found->second;
+            FT_Fixed advance = 0, advanceHeight = 0;
+            ASSERT_EQ(FT_Get_Advance(f, g, FT_LOAD_NO_SCALE, &advance), 0);
+            ASSERT_EQ(across[low], advance) << path << " code " << std::hex << (first | low);
+            const bool upright = vertical && !inRanges(horizontal, static_cast<std::uint16_t>(low));
+            if (upright) {
+                ASSERT_EQ(FT_Get_Advance(f, g, FT_LOAD_NO_SCALE | FT_LOAD_VERTICAL_LAYOUT, &advanceHeight), 0);
+            }
+            ASSERT_EQ(down[low], upright ? advanceHeight : advance) << path << " code " << std::hex << (first | low);
+        }
+    }
+}
+
+TEST_F(RealFont, DejaVuSansCodesAboveTheBmpAreFreeTypes) { checkCodePointsAgainstFreeType(dejaVuSans, 0, 0x02); }
+TEST_F(RealFont, IpaGothicCodesAboveTheBmpAreFreeTypes) { checkCodePointsAgainstFreeType(ipaGothic, 0, 0x04); }
+TEST_F(RealFont, DroidFallbackCodesAboveTheBmpAreFreeTypes) { checkCodePointsAgainstFreeType(droidFallback, 0, 0x02); }
+TEST_F(RealFont, UMingCodesAboveTheBmpAreFreeTypes) { checkCodePointsAgainstFreeType(uming, 0, 0x04); }
+TEST_F(RealFont, ZenHeiCodesAboveTheBmpAreFreeTypes) { checkCodePointsAgainstFreeType(zenHei, 0, 0x06); }
 
 }  // namespace
 }  // namespace tovan::testing

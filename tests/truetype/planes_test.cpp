@@ -417,5 +417,90 @@ TEST_F(Planes, VerticalFormsFollowCharactersAboveTheBmp) {
     EXPECT_EQ(widths[1], 2004);
 }
 
+// Whatever the groups, registration takes the same blocks as for a font without them: the
+// groups are read through the callbacks, never copied.
+TEST_F(Planes, GroupsCostNoMemory) {
+    std::vector<MapGroup> many;
+    for (std::uint32_t code = 0x10000; code < 0x10000 + 2 * 20000; code += 2) many.push_back({code, code, 1});
+    const auto heldAfterRegistering = [](const SfntBuilder& builder, FullRepertoire status) {
+        MemoryFont font(builder);
+        Ledger::resetPeak();
+        const std::size_t before = Ledger::liveBytes;
+        const std::uint8_t handle = registered(font);
+        EXPECT_EQ(statusOf(handle), status);
+        const std::pair<std::size_t, std::size_t> held{Ledger::liveBytes - before, Ledger::peakBytes - before};
+        EXPECT_TRUE(tovanttlib_RemoveFont(handle));
+        return held;
+    };
+    EXPECT_EQ(heldAfterRegistering(planeFont(format12(many)), fullRepertoireRead),
+              heldAfterRegistering(planeFont({}), fullRepertoireAbsent));
+}
+
+// Plane fonts share one glyph bit set, made on the first plane download and given back
+// with the font.
+TEST_F(Planes, PlaneFontsTakeOneGlyphBitSet) {
+    MemoryFont font(planeFont());
+    const std::uint8_t handle = registered(font);
+    const std::size_t blocks = Ledger::live.size();
+    const std::size_t bytes = Ledger::liveBytes;
+    for (const std::uint32_t code : {0x1D400u, 0x20000u, 0x1F000u, 0x20001u}) {
+        EXPECT_FALSE(codePoints(handle, code, code).empty());
+        EXPECT_EQ(Ledger::live.size(), blocks + 1);
+        EXPECT_EQ(Ledger::liveBytes, bytes + bitSetSize(recordOf(handle)->lastGlyph));
+    }
+    Bytes bits(codeBitSetBytes);
+    for (std::uint8_t plane = 0; plane <= 16; ++plane) EXPECT_TRUE(tovanttlib_GetPlaneCodes(handle, plane, bits.data()));
+    Bytes blockBits(blockBitSetBytes);
+    EXPECT_TRUE(tovanttlib_GetMappedBlocks(handle, blockBits.data()));
+    EXPECT_EQ(Ledger::live.size(), blocks + 1);
+    ASSERT_TRUE(tovanttlib_RemoveFont(handle));
+    EXPECT_TRUE(Ledger::live.empty());
+}
+
+// A refused allocation, a failed seek or a failed read at any point of the plane calls fails
+// the call with its error and leaves no block behind; the same calls then succeed.
+TEST_F(Planes, EachFaultOfThePlaneCallsFailsThemCleanly) {
+    struct Fault {
+        const char* name;
+        int error;
+        std::function<void(MemoryFont&, int)> inject;
+    };
+    const Fault faults[] = {
+        {"allocation", EMemAllocError, [](MemoryFont&, int at) { Ledger::allocations = 0, Ledger::failAllocationAt = at; }},
+        {"seek", ESeekError, [](MemoryFont& font, int at) { font.seeks = 0, font.failSeekAt = at; }},
+        {"read", EReadError, [](MemoryFont& font, int at) { font.reads = 0, font.failReadAt = at; }},
+    };
+    const auto planeCalls = [](std::uint8_t handle) {
+        CapturedStream s;
+        Bytes bits(blockBitSetBytes > codeBitSetBytes ? blockBitSetBytes : codeBitSetBytes);
+        std::vector<std::uint16_t> widths(0x100);
+        return tovanttlib_GetMappedBlocks(handle, bits.data()) && tovanttlib_GetPlaneCodes(handle, 1, bits.data()) &&
+               tovanttlib_DownloadPlaneHeader(s, handle, "P", 1) &&
+               tovanttlib_DownloadCodePoints(s, handle, "P", 0x1F000, 0x1F0FF) &&
+               tovanttlib_GetCodePointWidths(handle, 12.0f, 1, 1, 0x1D400, 0x1D4FF, widths.data());
+    };
+    for (const Fault& fault : faults) {
+        int failures = 0;
+        // One font for every fault: each handle is given once in a process.
+        MemoryFont font(planeFont());
+        const std::uint8_t handle = registered(font);
+        const std::size_t blocks = Ledger::live.size();
+        for (int at = 0;; ++at) {
+            fault.inject(font, at);
+            const bool done = planeCalls(handle);
+            Ledger::failAllocationAt = -1;
+            font.failSeekAt = font.failReadAt = -1;
+            if (done) break;
+            ++failures;
+            EXPECT_EQ(tovanttlib_GetLastError(), fault.error) << fault.name << " " << at;
+            EXPECT_LE(Ledger::live.size(), blocks + 1) << fault.name << " " << at;  // at most the plane glyph set
+            EXPECT_TRUE(planeCalls(handle)) << fault.name << " " << at;
+        }
+        ASSERT_TRUE(tovanttlib_RemoveFont(handle));
+        EXPECT_TRUE(Ledger::live.empty()) << fault.name;
+        EXPECT_GT(failures, fault.error == EMemAllocError ? 0 : 10) << fault.name;
+    }
+}
+
 }  // namespace
 }  // namespace tovan::testing
