@@ -5,8 +5,10 @@ beside the least such a run must do: read the font and write a file of the job's
 The least is two whole processes, timed together: cat of the font into /dev/null and cp of a
 file of the job's size. Runs the tool and the pair in turn (which goes first alternates), and
 prints the median of each, the median of the ratios and their spread; wall-clock time, spawn
-to exit. Then the peak resident memory (the kernel's maxrss) of the run over every plane
-beside the run over the BMP alone (-s), each the median of its runs.
+to exit. Then the peak resident memory of the run over every plane beside the run over the
+BMP alone (-s), as /usr/bin/time (Debian package time) reports it for each, the median of
+5 runs. (The maxrss that wait4 gives for a process spawned from here counts this script's
+own pages, which the child shares until it runs the tool.)
 
     bench/chart_planes_vs_copy.py [TOVANCHART] [PAIRS] [FONT] [FACE]
 
@@ -23,15 +25,23 @@ UMING = "/usr/share/fonts/truetype/arphic/uming.ttc"
 
 
 def run(argv):
-    """Seconds from spawn to exit and the peak resident memory in KB; the exit status must be 0."""
+    """Seconds from spawn to exit; the exit status must be 0."""
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1)])
-        _, status, usage = os.wait4(pid, 0)
+        _, status, _ = os.wait4(pid, 0)
         seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{' '.join(argv)} failed")
-    return seconds, usage.ru_maxrss
+    return seconds
+
+
+def peak_memory(argv, folder):
+    """The peak resident memory of a run in KB, as /usr/bin/time reports it."""
+    report = os.path.join(folder, "time.txt")
+    run(["/usr/bin/time", "-f", "%M", "-o", report] + argv)
+    with open(report) as text:
+        return int(text.read().split()[-1])
 
 
 def main():
@@ -52,26 +62,22 @@ def main():
             out.write(os.urandom(os.path.getsize(job)))
 
         def least():
-            first, _ = run(read_font)
-            second, _ = run(copy)
-            return first + second
+            return run(read_font) + run(copy)
 
         for _ in range(2):  # everything in the caches
             run(planes)
             least()
-        runs, copies, planes_rss = [], [], []
+        runs, copies = [], []
         for i in range(pairs):
             if i % 2 == 0:
-                seconds, rss = run(planes)
-                runs.append(seconds)
-                planes_rss.append(rss)
+                runs.append(run(planes))
                 copies.append(least())
             else:
                 copies.append(least())
-                seconds, rss = run(planes)
-                runs.append(seconds)
-                planes_rss.append(rss)
+                runs.append(run(planes))
         bmp_runs = [run(bmp) for _ in range(max(3, pairs // 2))]
+        planes_rss = [peak_memory(planes, folder) for _ in range(5)]
+        bmp_rss = [peak_memory(bmp, folder) for _ in range(5)]
         ratios = sorted(r / c for r, c in zip(runs, copies))
         print(f"font: {font} face {face}")
         print(f"job over every plane: {os.path.getsize(job)} bytes; over the BMP: {os.path.getsize(bmp_job)} bytes; "
@@ -80,9 +86,9 @@ def main():
         print(f"cat font + cp of the job:     median {statistics.median(copies) * 1e3:.1f} ms")
         print(f"ratio:      median {statistics.median(ratios):.2f} "
               f"(quartiles {ratios[len(ratios) // 4]:.2f} to {ratios[3 * len(ratios) // 4]:.2f})")
+        print(f"tovanchart -s (the BMP):      median {statistics.median(bmp_runs) * 1e3:.1f} ms")
         print(f"peak resident memory: every plane {statistics.median(planes_rss):.0f} KB, "
-              f"BMP alone {statistics.median(r for _, r in bmp_runs):.0f} KB "
-              f"(BMP run median {statistics.median(s for s, _ in bmp_runs) * 1e3:.1f} ms)")
+              f"the BMP {statistics.median(bmp_rss):.0f} KB")
 
 
 if __name__ == "__main__":

@@ -206,33 +206,15 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     // The codes up to U+FFFF in a format 4 subtable; a font with codes beyond (a plane font)
     // has all its codes in a format 12 subtable too, where FreeType finds them.
     std::vector<CodeGlyph> codeList;
-    std::vector<CodePointGlyph> codePoints;
+    std::vector<CodePointGlyph> upperCodes;
     for (const auto& [code, glyph] : codes) {
         if (code <= 0xFFFF) codeList.push_back({static_cast<std::uint16_t>(code), glyph});
-        codePoints.push_back({code, glyph});
-    }
-    const bool beyondBmp = !codes.empty() && codes.rbegin()->first > 0xFFFF;
-    ByteBuffer subtable;
-    if (!writeFormat4Subtable(subtable, codeList)) return cannot(font.headerOffset, "codes that a format 4 character map can hold");
-    ByteBuffer fullRepertoire;
-    if (beyondBmp && !writeFormat12Subtable(fullRepertoire, codePoints)) {
-        return cannot(font.headerOffset, "codes that a format 12 character map can hold");
+        else upperCodes.push_back({code, glyph});
     }
     ByteBuffer cmap;
-    const std::uint32_t subtableCount = beyondBmp ? 2 : 1;
-    const std::uint32_t firstSubtable = 4 + 8 * subtableCount;
-    put16(cmap, 0);
-    put16(cmap, subtableCount);
-    put16(cmap, 3);
-    put16(cmap, encodingOf(font.header.descriptor.mapping));
-    put32(cmap, firstSubtable);
-    if (beyondBmp) {
-        put16(cmap, 3);
-        put16(cmap, 10);  // the full Unicode repertoire
-        put32(cmap, firstSubtable + static_cast<std::uint32_t>(subtable.size()));
+    if (writeCmapTable(cmap, encodingOf(font.header.descriptor.mapping), codeList, upperCodes) != CmapWrite::written) {
+        return cannot(font.headerOffset, "codes that a format 4 character map can hold");
     }
-    cmap.append(subtable.data(), subtable.size());
-    cmap.append(fullRepertoire.data(), fullRepertoire.size());
     tables.push_back({tableTag("cmap"), std::move(cmap)});
 
     ByteBuffer os2;

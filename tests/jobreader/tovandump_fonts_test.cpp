@@ -148,8 +148,8 @@ TEST(PlaneFonts, APlaneFontComesBackWithTheRealCodePoints) {
         const char* listed;              // a character record of the listing
     } cases[] = {
         {dejaVuSans, {"-a", "0x1D5", "-z", "0x1D5"}, {"Math U+1xxxx"}, "code 0xD538 (U+1D538), class 1, glyph "},
-        {ipaGothic, {"-a", "U+21D00", "-z", "0x21D"}, {"Math U+2xxxx"}, "code 0xD46 (U+21D46), class 2, glyph "},
-        {dejaVuSans, {"-s", "-a", "0x1E", "-z", "0x1D4"}, {"Math", "Math U+1xxxx"}, "code 0xD400 (U+1D400), class 1, glyph "},
+        {ipaGothic, {"-a", "U+21D00", "-z", "0x21D"}, {"Math U+2xxxx"}, "code 0x1D45 (U+21D45), class 2, glyph "},
+        {dejaVuSans, {"-s", "-a", "0x1E", "-z", "0x1D5"}, {"Math", "Math U+1xxxx"}, "code 0xD538 (U+1D538), class 1, glyph "},
     };
     for (const auto& c : cases) {
         const Bytes source = fileBytes(c.path);
@@ -173,7 +173,7 @@ TEST(PlaneFonts, APlaneFontComesBackWithTheRealCodePoints) {
         const ToolRun written = runDump({"--fonts", fontsDir, job});
         EXPECT_EQ(written.status, 0) << written.out << written.err;
         for (const DownloadedFont& font : collected.fonts()) {
-            const std::uint8_t plane = font.name == "Math" ? 0 : static_cast<std::uint8_t>(font.name[6] - '0');
+            const std::uint8_t plane = font.name == "Math" ? 0 : static_cast<std::uint8_t>(font.name[7] - '0');
             EXPECT_EQ(font.plane, plane) << font.name;
             const std::string line = "  \"" + font.name + "\": " +
                                      (plane == 0 ? "" : "plane " + std::to_string(plane) + " (U+" +

@@ -112,7 +112,7 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"block missing at the end", {"-o", "OUT", "-f", "Courier", "-z"}, 1,
          "client: Option -z needs a block from 0 to 0x10FF or a code from U+0000 to U+10FFFF\n"},
         // Codes beyond U+FFFF are a downloaded font's, under Unicode.
-        {"resident font, block above 0xFF", {"-o", "OUT", "-f", "Courier", "-a", "300"}, 1,
+        {"resident font, block above 0xFF", {"-o", "OUT", "-f", "Courier", "-a", "300", "-z", "300"}, 1,
          "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n"},
         {"resident font, code above U+FFFF", {"-o", "OUT", "-f", "Courier", "-a", "0", "-z", "U+10000"}, 1,
          "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n"},

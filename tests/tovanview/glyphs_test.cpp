@@ -1,7 +1,7 @@
 // Glyphs drawn from fonts rebuilt out of the job's bytes, against the source font drawn by
 // FreeType at the same size and place: each sampled cell's ink box lies within a pixel of
-// FreeType's, in pages painted by the printer's rule and in smooth ones. With vertical
-// substitution, the cells of glyphs with a vertical form match that form.
+// FreeType's, in pages painted by the printer's rule and in smooth ones, plane fonts' among
+// them. With vertical substitution, the cells of glyphs with a vertical form match that form.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* gbsn00lp = "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf";
+constexpr const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 class Reference {
 public:
@@ -150,6 +151,23 @@ TEST(RebuiltGlyphs, CellsMatchTheSourceFontDrawnByFreeTypeWithinAPixel) {
             EXPECT_GT(compared, 20) << s.font << " block " << s.block << (smooth ? ", smooth" : "");
             EXPECT_EQ(substituted, 0);
         }
+    }
+}
+
+// A block beyond the BMP is drawn from its plane's font, whose characters travel under the
+// codes' low 16 bits: each cell shows the source's glyph of the real code point.
+TEST(RebuiltGlyphs, CellsOfAPlaneFontMatchTheSourceAtTheRealCodePoints) {
+    const struct {
+        Sample sample;
+        int least;
+    } cases[] = {
+        {{dejaVuSans, 0x1D5, false, 2}, 20},  // mathematical alphanumerics, plane 1
+        {{ipaGothic, 0x21D, false, 1}, 5},    // 9 ideographs of extension B, plane 2
+    };
+    for (const auto& c : cases) {
+        const auto [compared, substituted] = compareCells(c.sample);
+        EXPECT_GE(compared, c.least) << c.sample.font << " block " << c.sample.block;
+        EXPECT_EQ(substituted, 0);
     }
 }
 
