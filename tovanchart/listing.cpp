@@ -2,6 +2,7 @@
 // converted), registered with the TrueType library to count what it maps, and described.
 #include "tovanchart/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -78,8 +79,11 @@ FaceNames readFaceNames(FontFile& font, const TableDirectory& directory) {
     FaceNames names;
     const auto record = directory.find(tableTag("name"));
     if (!record) return names;
+    // No name table reaches beyond its 65,535 records and the strings their 16-bit offsets
+    // and lengths can name; a longer length in the directory is not taken at its word.
+    constexpr std::size_t largestNameTable = 6 + 12 * 65535 + 3 * 65535;
     std::vector<std::uint8_t> bytes;
-    const ByteView table = fontBytes(font, record->offset, record->length, bytes);
+    const ByteView table = fontBytes(font, record->offset, std::min<std::size_t>(record->length, largestNameTable), bytes);
     const auto count = table.u16(2);
     const auto stringsAt = table.u16(4);
     if (!count || !stringsAt) return names;

@@ -280,6 +280,76 @@ TEST(Listing, EveryFaceOfACollectionIsListedOrTheOneMinusIChooses) {
     EXPECT_EQ(notAFont.err, "client: " + dir.file("notes.txt") + ": not a font file\n");
 }
 
+// A name table of the records given (platform, encoding, language, name id, text as stored),
+// its record count raised by `missingRecords` that the table does not hold.
+struct NameRecordPlan {
+    std::uint16_t platform, encoding, language, id;
+    Bytes text;
+};
+Bytes nameTable(const std::vector<NameRecordPlan>& records, std::uint16_t missingRecords = 0) {
+    Bytes table;
+    put16(table, 0);
+    put16(table, static_cast<std::uint16_t>(records.size() + missingRecords));
+    put16(table, static_cast<std::uint16_t>(6 + 12 * records.size()));
+    Bytes strings;
+    for (const NameRecordPlan& r : records) {
+        for (const std::uint16_t field : {r.platform, r.encoding, r.language, r.id}) put16(table, field);
+        put16(table, static_cast<std::uint16_t>(r.text.size()));
+        put16(table, static_cast<std::uint16_t>(strings.size()));
+        strings.insert(strings.end(), r.text.begin(), r.text.end());
+    }
+    table.insert(table.end(), strings.begin(), strings.end());
+    return table;
+}
+
+Bytes utf16(const std::u16string& text) {
+    Bytes bytes;
+    for (const char16_t c : text) put16(bytes, static_cast<std::uint16_t>(c));
+    return bytes;
+}
+
+// The family and style of a face as its name table gives them: the typographic names before
+// the plain ones, English Windows records before other Windows, Unicode and Macintosh ones.
+TEST(Listing, TheNamesComeFromTheBestRecordOfEachNameAndABrokenTableGivesNone) {
+    const struct {
+        const char* name;
+        Bytes table;
+        std::string names;
+    } cases[] = {
+        {"Macintosh only", nameTable({{1, 0, 0, 1, toBytes("Mac Family")}, {1, 0, 0, 2, toBytes("Caf\x8E")}}),
+         "Mac Family, Caf?"},
+        {"English Windows before the others",
+         nameTable({{1, 0, 0, 1, toBytes("Mac")}, {3, 1, 0x411, 1, utf16(u"\u660E\u671D")}, {3, 1, 0x409, 1, utf16(u"Ming")},
+                    {0, 3, 0, 2, utf16(u"Bold")}}),
+         "Ming, Bold"},
+        {"another Windows language before Unicode and Macintosh",
+         nameTable({{0, 3, 0, 1, utf16(u"Unicode")}, {3, 1, 0x411, 1, utf16(u"\u660E\u671D")}, {1, 0, 0, 1, toBytes("Mac")}}),
+         "\xE6\x98\x8E\xE6\x9C\x9D"},
+        {"typographic names first, a surrogate pair as one letter",
+         nameTable({{3, 1, 0x409, 1, utf16(u"Sans Light")}, {3, 1, 0x409, 2, utf16(u"Regular")},
+                    {3, 10, 0x409, 16, utf16(u"Sans \U0001D400")}, {3, 1, 0x409, 17, utf16(u"Light")}}),
+         "Sans \xF0\x9D\x90\x80, Light"},
+        {"records the table does not hold", nameTable({{3, 1, 0x409, 1, utf16(u"Kept")}}, 40), "Kept"},
+        {"a string past the end of the table", [] {
+             Bytes table = nameTable({{3, 1, 0x409, 1, utf16(u"Lost")}});
+             table.resize(table.size() - 1);
+             return table;
+         }(), "(no family name)"},
+        {"no records", nameTable({}), "(no family name)"},
+        {"cut off in its header", Bytes{0, 0, 0}, "(no family name)"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.file("named.ttf");
+        writeFile(path, minimalFont().set("name", c.table).build());
+        const ToolRun run = runTool({"-l", "-t", path});
+        EXPECT_EQ(run.status, 0) << c.name;
+        // The minimal font maps three codes of block 0.
+        EXPECT_EQ(run.out, path + ": 1 face\nface 0: " + c.names + "; TrueType outlines, charted as it is; "
+                           "3 codes mapped, blocks 0x00 to 0x00\n") << c.name;
+    }
+}
+
 TEST(Listing, TheFacesOfUMingWithTheirNamesCodesAndBlocks) {
     if (!std::filesystem::exists(uming)) GTEST_SKIP() << uming << " is not installed";
     const ToolRun run = runTool({"-l", "-t", uming});
