@@ -1,5 +1,11 @@
 // tovanview run as a user runs it: its exit status and console text, the files it writes
 // and their names, refused command lines, and jobs that are broken or draw what it does not.
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +162,37 @@ TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
         EXPECT_EQ(std::get<2>(one).size(), more.empty() ? 7u : 5u);
         for (const char* threads : {"2", "3", "8"}) EXPECT_EQ(drawn(threads, more), one) << threads << " threads";
     }
+}
+
+TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
+    int terminal = -1, side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    // Standard error on the terminal's side, standard output into a file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_adddup2(&actions, side, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    std::vector<std::string> words{"tovanview", job, "-o", dir.file("page-%d.png"), "--dpi", "30", "--threads", "2"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TOVANVIEW_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(side);
+    std::string shown;
+    char buffer[256];
+    for (ssize_t n = 0; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(shown, "\rtovanview: 1 of 3 pages drawn\rtovanview: 2 of 3 pages drawn\rtovanview: 3 of 3 pages drawn\r\033[K");
+    EXPECT_EQ(readFile(dir.file("out")), "3 of 3 pages drawn into " + dir.file("page-1.png") + " to " + dir.file("page-3.png") + "\n");
 }
 
 TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
