@@ -1,14 +1,19 @@
 // tovanview on the chart tool's own jobs: the default job (256 pages of the printer font
 // Courier) and the -t job of DejaVu Sans (its characters downloaded, 256 pages) into one
 // PDF, and the first 16 pages of the default job into PNG images at 100, 150 and 300 dpi,
-// painted by the printer's rule and, with --smooth, shaded. Each run is a whole run of the
-// tool: reading the job, finding the fonts, drawing, writing the files.
+// painted by the printer's rule and, with --smooth, shaded; and a long job, the 181 blocks
+// of Noto Sans CJK that map a code (-s), into PNG images at 300 dpi on one thread and on one
+// for each core, timed by the clock on the wall. Each run is a whole run of the tool:
+// reading the job, finding the fonts, drawing, writing the files.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/chartjobs.h"
@@ -17,6 +22,7 @@
 namespace {
 
 constexpr const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* notoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 using tovan::bench::chartJob;
 using tovan::bench::tempPath;
@@ -31,6 +37,14 @@ const std::string& dejaVuJob() {
     return path;
 }
 
+const std::string& cjkJob() {
+    static const std::string path = [] {
+        tovan::bench::QuietStdout quiet;
+        return chartJob("view_bench_cjk.job", {"-f", "NotoSansCJK", "-t", notoSansCjk, "-s"});
+    }();
+    return path;
+}
+
 void view(benchmark::State& state, const std::string& job, std::vector<std::string> options, const std::string& output,
           int pages) {
     if (job.empty()) return state.SkipWithError("the chart tool did not write the job");
@@ -39,11 +53,20 @@ void view(benchmark::State& state, const std::string& job, std::vector<std::stri
     words.insert(words.end(), options.begin(), options.end());
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         if (tovan::runView(static_cast<int>(argv.size()), argv.data(), sink, sink) != 0) {
             state.SkipWithError("tovanview failed");
         }
     }
+    // The processor time of every thread together (the CPU column is the first thread's).
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    state.counters["all threads CPU s"] = benchmark::Counter(
+        seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime),
+        benchmark::Counter::kAvgIterations);
     std::fclose(sink);
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
     struct stat info {};
@@ -65,6 +88,18 @@ void BM_DefaultJob16PagesToSmoothPng(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultJob16PagesToPng)->ArgName("dpi")->Arg(100)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultJob16PagesToSmoothPng)->ArgName("dpi")->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The 181 pages on one thread, and on one thread for each core.
+void BM_CjkJob181PagesToPng300Dpi(benchmark::State& state) {
+    view(state, cjkJob(), {"--dpi", "300", "--threads", std::to_string(state.range(0))}, tempPath("view_bench-%d.png"), 181);
+}
+BENCHMARK(BM_CjkJob181PagesToPng300Dpi)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 # gives tovanchart_<version>_<architecture>.deb with the tools, their man pages, the libraries
 # with their headers, CMake package and pkg-config files, under /usr. Its dependencies are
 # found from the binaries by dpkg-shlibdeps (Debian package dpkg-dev), never written by hand.
+# What it installs is stripped (see tovan_install_library): the programs and the converter
+# module carry no symbols or debugging information, the static libraries no debugging
+# information.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -19,4 +22,5 @@ set(CPACK_PACKAGE_CONTACT "${TOVAN_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES TRUE)
 include(CPack)

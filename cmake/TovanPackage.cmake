@@ -24,6 +24,17 @@ function(tovan_install_library target)
   target_link_options(${target} INTERFACE ${TOVAN_SANITIZER_FLAGS})
 
   install(TARGETS ${target} EXPORT tovanTargets)
+  # A stripped installation (cmake --install --strip, and the Debian package) strips the
+  # programs and modules whole; a static library keeps the symbols that linking with it
+  # needs and loses only its debugging information, as Debian's own -dev packages do.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY" AND CMAKE_STRIP)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${target}>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endif()
   install(FILES ${arg_HEADERS} DESTINATION ${TOVAN_INSTALL_INCLUDEDIR}/${folder})
 
   get_target_property(pcName ${target} OUTPUT_NAME)

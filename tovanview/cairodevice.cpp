@@ -15,7 +15,10 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -74,6 +77,46 @@ void outlineOf(const cairo_path_t& path, FilledArea& area) {
     area.addEdge(current, start);
 }
 
+// A file that cairo writes an output into, which keeps the system's reason when a write fails,
+// so that the line that says so names the file and the reason ("No such file or directory").
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile() { close(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open(const std::string& path) {
+        path_ = path;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) error_ = errno;
+        return file_ != nullptr;
+    }
+    // cairo's write function, with the OutputFile as its closure.
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<OutputFile*>(closure);
+        if (self->error_ != 0 || self->file_ == nullptr) return CAIRO_STATUS_WRITE_ERROR;
+        if (std::fwrite(data, 1, length, self->file_) == length) return CAIRO_STATUS_SUCCESS;
+        self->error_ = errno != 0 ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    // Closes the file; false when it or a write before failed.
+    bool close() {
+        if (file_ != nullptr && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
+        file_ = nullptr;
+        return error_ == 0;
+    }
+    // "cannot write NAME: REASON": the system's reason, else cairo's.
+    std::string failure(cairo_status_t status = CAIRO_STATUS_WRITE_ERROR) const {
+        return "cannot write " + path_ + ": " + (error_ != 0 ? std::strerror(error_) : cairo_status_to_string(status));
+    }
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
 class CairoDevice : public DrawingDevice {
 public:
     explicit CairoDevice(const CairoOutput& output)
@@ -92,7 +135,8 @@ public:
         if (pdf) {
             if (!surface_) {
                 if (overwritesJob(output_.pdfPath)) return false;
-                surface_.reset(cairo_pdf_surface_create(output_.pdfPath.c_str(), width, height));
+                if (!pdfFile_.open(output_.pdfPath)) return fail(pdfFile_.failure());
+                surface_.reset(cairo_pdf_surface_create_for_stream(&OutputFile::write, &pdfFile_, width, height));
                 if (!ready(surface_.get(), output_.pdfPath)) return false;
                 cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "tovanview");
                 context_.reset(cairo_create(surface_.get()));
@@ -100,10 +144,6 @@ public:
                 cairo_pdf_surface_set_size(surface_.get(), width, height);
             }
         } else {
-            if (!output_.pngName.numbered && pagesWritten_ > 0) {
-                return fail("page " + std::to_string(page.number) + " needs a name of its own: " + output_.pngName.before +
-                            " holds no page number (as page-%03d.png), or choose one page with --pages");
-            }
             const int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
             if (!surface_ || cairo_image_surface_get_width(surface_.get()) != w ||
                 cairo_image_surface_get_height(surface_.get()) != h) {
@@ -173,9 +213,10 @@ public:
         }
         const std::string path = outputNameOf(output_.pngName, page_.number);
         if (overwritesJob(path)) return false;
-        const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), path.c_str());
-        if (status != CAIRO_STATUS_SUCCESS) return fail("cannot write " + path + ": " + cairo_status_to_string(status));
-        ++pagesWritten_;
+        OutputFile png;
+        if (!png.open(path)) return fail(png.failure());
+        const cairo_status_t status = cairo_surface_write_to_png_stream(surface_.get(), &OutputFile::write, &png);
+        if (!png.close() || status != CAIRO_STATUS_SUCCESS) return fail(png.failure(status));
         return true;
     }
 
@@ -183,7 +224,8 @@ public:
         context_.reset();
         if (output_.kind == OutputKind::pdf && surface_) {
             cairo_surface_finish(surface_.get());
-            if (!ready(surface_.get(), output_.pdfPath)) return false;
+            const cairo_status_t status = cairo_surface_status(surface_.get());
+            if (!pdfFile_.close() || status != CAIRO_STATUS_SUCCESS) return fail(pdfFile_.failure(status));
         }
         surface_.reset();
         return true;
@@ -206,6 +248,7 @@ private:
     bool ready(cairo_surface_t* surface, const std::string& what) {
         const cairo_status_t status = cairo_surface_status(surface);
         if (status == CAIRO_STATUS_SUCCESS) return true;
+        if (surface == surface_.get() && output_.kind == OutputKind::pdf) return fail(pdfFile_.failure(status));
         return fail("cannot write " + what + ": " + cairo_status_to_string(status));
     }
     bool ready(cairo_t* cr) {
@@ -296,10 +339,10 @@ private:
     bool byRule_;  // PNG images painted by the printer's rule
     PageSetup page_;
     FontOptions options_;
+    OutputFile pdfFile_;  // the PDF's file; cairo writes it through OutputFile::write
     Surface surface_;
     Context context_;
     bool boxes_ = false;
-    unsigned pagesWritten_ = 0;
     std::map<std::pair<std::uint64_t, FaceUse>, FontFace> faces_;
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF

@@ -10,7 +10,7 @@ namespace tovan {
 namespace {
 
 constexpr const char* viewUsage =
-    "usage: tovanview JOB -o OUTPUT [--dpi N] [--smooth] [--pages RANGE] [--paper PAPER]\n"
+    "usage: tovanview JOB -o OUTPUT [--dpi N] [--smooth] [--pages RANGE] [--paper PAPER] [--threads N]\n"
     "Draws the pages of a TOVAN job (JOB '-' reads standard input) as a printer would print them:\n"
     "  -o NAME.pdf      one PDF page per job page\n"
     "  -o NAME.png      one PNG image per page; the name holds the page number as %d or\n"
@@ -20,7 +20,9 @@ constexpr const char* viewUsage =
     "                   covers (by default every pixel the ink touches is painted in full,\n"
     "                   as a page printer paints it)\n"
     "  --pages RANGE    the pages to draw, counted from 1: 7, 3-7 or 3- (default all)\n"
-    "  --paper PAPER    letter (8.5 x 11 inches, the default) or a4\n"
+    "  --paper PAPER    letter (8.5 x 11 inches) or a4, for every page (by default each\n"
+    "                   page is drawn on the paper the job gives it)\n"
+    "  --threads N      PNG pages drawn at once, 1 to 256 (default one on each core)\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "Exit status 0, or 1 when the job is malformed or cannot be read, or an output\n"
@@ -88,10 +90,20 @@ OptionWord readViewOption(CommandLine& line, void* viewOptions, std::string& mes
         }
     } else if (word == "--paper") {
         if (!line.value(v, "a value", message)) return OptionWord::refused;
-        if (!parsePaper(v, options.paper)) {
+        Paper paper{};
+        if (!parsePaper(v, paper)) {
             message = "--paper takes letter or a4, not \"" + std::string(v) + "\"";
             return OptionWord::refused;
         }
+        options.paper = paper;
+    } else if (word == "--threads") {
+        std::uint32_t threads = 0;
+        if (!line.value(v, "a value", message)) return OptionWord::refused;
+        if (!parseNumber(v, 1, maxThreads, threads)) {
+            message = "--threads takes a number from 1 to " + std::to_string(maxThreads) + ", not \"" + std::string(v) + "\"";
+            return OptionWord::refused;
+        }
+        options.threads = threads;
     } else {
         return OptionWord::unknown;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "jobtool/jobtool.h"
@@ -13,14 +14,16 @@ enum class OutputKind : std::uint8_t { pdf, png };
 
 struct Paper {
     const char* name;
+    std::uint8_t mediaSize;  // the number a page's beginning gives it by
     double widthInches;
     double heightInches;
 };
 
-// The papers a page can be drawn on; the first is the default.
+// The papers a page can be drawn on; the first is the one a page without a known media size
+// is drawn on.
 inline constexpr Paper papers[] = {
-    {"letter", 8.5, 11.0},
-    {"a4", 210.0 / 25.4, 297.0 / 25.4},
+    {"letter", 0, 8.5, 11.0},
+    {"a4", 2, 210.0 / 25.4, 297.0 / 25.4},
 };
 
 // Pages counted from 1 in the job; both ends included.
@@ -43,8 +46,11 @@ struct ViewOptions {
     unsigned dpi = defaultDpi;
     bool smooth = false;
     PageRange pages;
-    Paper paper = papers[0];
+    std::optional<Paper> paper;  // every page on this paper, whatever the job says
+    unsigned threads = 0;        // pages drawn at once; 0 for one on each core
 };
+
+inline constexpr unsigned maxThreads = 256;
 
 // The tool, with the reader of its options into ViewOptions.
 extern const JobTool viewTool;

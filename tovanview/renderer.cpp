@@ -20,7 +20,7 @@ constexpr std::uint8_t selectFont = 0x6f, setPosition = 0x6b, setVerticalSubstit
 constexpr std::uint8_t drawBox = 0xa0, drawText = 0xa8;
 }  // namespace code
 namespace attribute {
-constexpr std::uint8_t resolution = 0x89, pageOrigin = 0x2a, pageScale = 0x2b;
+constexpr std::uint8_t resolution = 0x89, mediaSize = 0x25, pageOrigin = 0x2a, pageScale = 0x2b;
 constexpr std::uint8_t box = 0x42, position = 0x4c;
 constexpr std::uint8_t fontSize = 0xa6, mapping = 0xaa;
 constexpr std::uint8_t text = 0xab, advances = 0xaf, secondAdvances = 0xb0;
@@ -95,8 +95,8 @@ constexpr double reach = 4;
 
 }  // namespace
 
-Renderer::Renderer(DrawingDevice& device, FontBook& fonts, const RenderSettings& settings, NoteSink note)
-    : device_(device), fonts_(fonts), settings_(settings), note_(std::move(note)) {}
+Renderer::Renderer(DrawingDevice& device, FontBook& fonts, const RenderSettings& settings, NoteSink note, PageClaim claim)
+    : device_(device), fonts_(fonts), settings_(settings), note_(std::move(note)), claim_(std::move(claim)) {}
 
 const std::array<Renderer::Handler, 256>& Renderer::handlers() {
     static const std::array<Handler, 256> table = [] {
@@ -138,8 +138,8 @@ void Renderer::stop(JobError fault) {
     stopped_ = true;
 }
 
-double Renderer::pageWidth() const { return settings_.paper.widthInches * unitsPerInchX_; }
-double Renderer::pageHeight() const { return settings_.paper.heightInches * unitsPerInchY_; }
+double Renderer::pageWidth() const { return paper_.widthInches * unitsPerInchX_; }
+double Renderer::pageHeight() const { return paper_.heightInches * unitsPerInchY_; }
 
 // The session: its units, 600 to the inch unless it says otherwise.
 void Renderer::beginSession(const Operator& op) {
@@ -157,16 +157,30 @@ void Renderer::beginSession(const Operator& op) {
 // the job and draw nothing.
 void Renderer::framing(const Operator&) {}
 
-void Renderer::beginPage(const Operator&) {
+// The paper a page begins with, by its media size; letter for a size not known here.
+Paper Renderer::paperOf(const Operator& op) {
+    const Value* size = op.find(attribute::mediaSize);
+    if (!isSequence(size) || size->count != 1) {
+        noteOnce(nameOf(op.code) + " without a media size (0x25): drawn on " + papers[0].name + " paper");
+        return papers[0];
+    }
+    const auto known = std::ranges::find(papers, size->integer(0), [](const Paper& p) { return std::int64_t{p.mediaSize}; });
+    if (known != std::end(papers)) return *known;
+    noteOnce(nameOf(op.code) + " media size " + std::to_string(size->integer(0)) + " (0x25) is not known: drawn on " +
+             papers[0].name + " paper");
+    return papers[0];
+}
+
+void Renderer::beginPage(const Operator& op) {
     if (pageOpen_ && !closePage()) return;
     ++pageCount_;
     pageOpen_ = true;
     state_.placement = Placement{};
     state_.penX = state_.penY = 0;
-    pageSelected_ = settings_.pages.contains(pageCount_);
+    paper_ = settings_.paper ? *settings_.paper : paperOf(op);
+    pageSelected_ = settings_.pages.contains(pageCount_) && (!claim_ || claim_(pageCount_));
     if (!pageSelected_) return;
-    const PageSetup setup{pageCount_, settings_.paper.widthInches, settings_.paper.heightInches, unitsPerInchX_,
-                          unitsPerInchY_};
+    const PageSetup setup{pageCount_, paper_.widthInches, paper_.heightInches, unitsPerInchX_, unitsPerInchY_};
     if (!device_.beginPage(setup)) {
         outputFailure_ = device_.failure();
         stopped_ = true;

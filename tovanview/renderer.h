@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +23,12 @@ namespace tovan {
 
 using NoteSink = std::function<void(const std::string&)>;
 
+// Whether this renderer draws page `number`, of the range, which it has reached: false when
+// another draws it. Asked once for each page of the range, in order.
+using PageClaim = std::function<bool(std::uint32_t number)>;
+
 struct RenderSettings {
-    Paper paper = papers[0];
+    std::optional<Paper> paper;  // for every page; by default the paper each page begins with
     PageRange pages;
 };
 
@@ -41,7 +46,8 @@ struct Placement {
 
 class Renderer : public JobConsumer {
 public:
-    Renderer(DrawingDevice& device, FontBook& fonts, const RenderSettings& settings, NoteSink note);
+    // Draws the pages of the range that `claim` gives it (null: all of them).
+    Renderer(DrawingDevice& device, FontBook& fonts, const RenderSettings& settings, NoteSink note, PageClaim claim = {});
 
     void operation(const Operator& op) override;
     // After the reading, with the reader's fault (if any): ends a page left open and closes
@@ -55,6 +61,8 @@ public:
     std::uint32_t pagesDrawn() const { return pagesDrawn_; }
     std::uint32_t firstPageDrawn() const { return firstDrawn_; }
     std::uint32_t lastPageDrawn() const { return lastDrawn_; }
+    // True once the drawing has stopped at a fault or a failure of the output.
+    bool stopped() const { return stopped_; }
 
 private:
     using Handler = void (Renderer::*)(const Operator&);
@@ -63,6 +71,7 @@ private:
     void beginSession(const Operator& op);
     void framing(const Operator& op);
     void beginPage(const Operator& op);
+    Paper paperOf(const Operator& op);
     void endPage(const Operator& op);
     void startPlacement(const Operator& op);
     void setPageOrigin(const Operator& op);
@@ -98,9 +107,11 @@ private:
     FontBook& fonts_;
     RenderSettings settings_;
     NoteSink note_;
+    PageClaim claim_;
     std::set<std::string> noted_;
 
     double unitsPerInchX_ = 600, unitsPerInchY_ = 600;
+    Paper paper_ = papers[0];  // of the page under way
     PageState state_;
     bool pageOpen_ = false;
     bool pageSelected_ = false;

@@ -2,13 +2,19 @@
 #include "tovanview/typeface.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace tovan {
 
 namespace {
 
 // One FreeType library for the process. Faces may outlive any one run (an output's font
-// caches keep them), so the library stays as long as the process.
+// caches keep them), so the library stays as long as the process. Opening a face, taking
+// one more hold on it and letting it go change the library's (and the face's) own records:
+// they happen under this lock, so that threads drawing with faces of their own may do them
+// at once (cairo lets go of its hold on a face from whichever thread empties its caches).
+std::mutex libraryLock;
+
 FT_Library library() {
     static FT_Library shared = [] {
         FT_Library created = nullptr;
@@ -24,11 +30,24 @@ std::uint64_t nextSerial() {
 
 }  // namespace
 
+FaceReference::FaceReference(FT_Face face, FileBytes file) : face_(face), file_(std::move(file)) {
+    const std::lock_guard<std::mutex> lock(libraryLock);
+    FT_Reference_Face(face_);
+}
+
+FaceReference::~FaceReference() {
+    const std::lock_guard<std::mutex> lock(libraryLock);
+    FT_Done_Face(face_);
+}
+
 Typeface::Typeface(FT_Face face, FileBytes file)
     : face_(face), file_(std::move(file)), serial_(nextSerial()), loads_(static_cast<std::size_t>(face->num_glyphs), 0) {}
 
 // The face goes first, the bytes it reads after it.
-Typeface::~Typeface() { FT_Done_Face(face_); }
+Typeface::~Typeface() {
+    const std::lock_guard<std::mutex> lock(libraryLock);
+    FT_Done_Face(face_);
+}
 
 std::unique_ptr<Typeface> Typeface::adopt(FT_Error error, FT_Face face, FileBytes file, const std::string& what,
                                           std::string& message) {
@@ -38,6 +57,7 @@ std::unique_ptr<Typeface> Typeface::adopt(FT_Error error, FT_Face face, FileByte
         return nullptr;
     }
     if (!FT_IS_SCALABLE(face) || face->num_glyphs <= 0) {
+        const std::lock_guard<std::mutex> lock(libraryLock);
         FT_Done_Face(face);
         message = what + " has no outlines to draw";
         return nullptr;
@@ -53,7 +73,11 @@ std::unique_ptr<Typeface> Typeface::open(const std::string& path, int index, std
         return nullptr;
     }
     FT_Face face = nullptr;
-    const FT_Error error = FT_New_Face(library(), path.c_str(), index, &face);
+    FT_Error error = 0;
+    {
+        const std::lock_guard<std::mutex> lock(libraryLock);
+        error = FT_New_Face(library(), path.c_str(), index, &face);
+    }
     std::unique_ptr<Typeface> typeface = adopt(error, face, nullptr, path, message);
     if (typeface) typeface->path_ = path;
     return typeface;
@@ -67,7 +91,11 @@ std::unique_ptr<Typeface> Typeface::open(std::vector<std::uint8_t> file, std::st
     // FreeType reads the bytes for as long as the face lives; they go with it.
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
     FT_Face face = nullptr;
-    const FT_Error error = FT_New_Memory_Face(library(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face);
+    FT_Error error = 0;
+    {
+        const std::lock_guard<std::mutex> lock(libraryLock);
+        error = FT_New_Memory_Face(library(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face);
+    }
     return adopt(error, face, std::move(bytes), "the rebuilt font", message);
 }
 

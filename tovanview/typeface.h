@@ -1,7 +1,8 @@
 // The faces that text is drawn in: a font rebuilt from the bytes a job downloaded, or an
 // installed font standing in for a printer-resident one. Each is a FreeType face that the
 // renderer asks for glyphs and an output draws with; an output that keeps a face beyond
-// the run holds a reference, which keeps a rebuilt font's bytes as well.
+// the run holds a reference, which keeps a rebuilt font's bytes as well. A face is used by
+// one thread at a time; faces used on different threads may be opened and let go at once.
 #pragma once
 
 #include <ft2build.h>
@@ -23,8 +24,8 @@ using FileBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 // One more hold on a FreeType face, and on the bytes it reads, released when this goes.
 class FaceReference {
 public:
-    FaceReference(FT_Face face, FileBytes file) : face_(face), file_(std::move(file)) { FT_Reference_Face(face_); }
-    ~FaceReference() { FT_Done_Face(face_); }
+    FaceReference(FT_Face face, FileBytes file);
+    ~FaceReference();
     FaceReference(const FaceReference&) = delete;
     FaceReference& operator=(const FaceReference&) = delete;
     FT_Face face() const { return face_; }

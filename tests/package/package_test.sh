@@ -8,7 +8,8 @@
 #   package_test.sh find_package  the consumer built through find_package(tovan CONFIG)
 #   package_test.sh pkg_config    the consumer built through pkg-config
 #   package_test.sh deb           the Debian package cpack makes: the project's version,
-#                                 dependencies found from the binaries, the installed files
+#                                 dependencies found from the binaries, the installed files,
+#                                 stripped, and the consumer built with its libraries
 # Environment: TOVAN_BUILD_DIR (the build to install), TOVAN_LIBDIR (its library folder
 # under the prefix), TOVAN_TOOLS (the tools it builds), TOVAN_VERSION (the project's),
 # CMAKE, CPACK, CXX and PKG_CONFIG (the build's own programs), MAN and GROFF, TOVAN_FONT
@@ -127,6 +128,21 @@ deb)
     [[ $file == *man1/* ]] && file=$file.1
     grep -qxF -- "$file" "$work/contents" || fail "not in the package: $file"
   done
+  # What it installs is stripped: no debugging information in the programs, the module or
+  # the static libraries, which keep the symbols that linking with them needs.
+  dpkg-deb --extract "${debs[0]}" "$work/root"
+  while IFS= read -r -d '' file; do
+    if readelf --section-headers "$file" | grep -q '\.debug_'; then
+      fail "debugging information in the package: ${file#"$work/root"}"
+    fi
+  done < <(find "$work/root/usr/bin" "$work/root/usr/$TOVAN_LIBDIR" -type f \( -perm -u+x -o -name '*.a' \) -print0)
+  if [[ -n ${PKG_CONFIG:-} ]]; then
+    prefix=$work/root/usr
+    flags=$(PKG_CONFIG_LIBDIR="$prefix/$TOVAN_LIBDIR/pkgconfig" "$PKG_CONFIG" --cflags --libs tovanttlib tovanjobreader)
+    # shellcheck disable=SC2086  # the flags are separate words
+    "$CXX" -std=c++20 -Wall -Wextra -Werror "$here/consumer/consumer.cpp" -o "$work/consumer" $flags
+    "$work/consumer" "$TOVAN_FONT" "$(chart_job)"
+  fi
   ;;
 *)
   echo "unknown check: $1" >&2

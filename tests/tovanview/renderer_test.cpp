@@ -151,6 +151,41 @@ TEST(Pages, ThePaperAndTheSessionsUnitsMakeThePage) {
     expectBox(r.device.pages[0].boxes.at(0), 0, 0, 300 * 210 / 25.4, 200 * 297 / 25.4, "the whole A4 page");
 }
 
+TEST(Pages, EachPageIsDrawnOnThePaperItBeginsWithUnlessOnePaperIsAsked) {
+    // Media size 0 is letter, 2 is A4; a size not known here, or none, is drawn on letter.
+    // The last page is not ended: the session's end ends it.
+    const Bytes job = tokens([](Stream* s) {
+        beginSession_8F(s, 600, 600, 0, 3);
+        for (const std::uint8_t size : {0, 2, 7, 2}) {
+            beginPage(s, 0, size);
+            drawBox_r32(s, 0, 0, 1e30f, 1e30f);
+            endPage_31(s, 1);
+        }
+        beginPage_2F_30(s, 0, 100, 100, 0);  // a size of its own, which is not drawn
+        endSession(s);
+    });
+    const double a4Width = 600 * 210 / 25.4, a4Height = 600 * 297 / 25.4;
+    Rendered fromJob;
+    render(fromJob, job);
+    ASSERT_EQ(fromJob.device.pages.size(), 5u);
+    const double widths[] = {8.5, 210 / 25.4, 8.5, 210 / 25.4, 8.5};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(fromJob.device.pages[i].setup.widthInches, widths[i]) << i;
+    EXPECT_DOUBLE_EQ(fromJob.device.pages[1].setup.heightInches, 297 / 25.4);
+    expectBox(fromJob.device.pages[1].boxes.at(0), 0, 0, a4Width, a4Height, "the whole A4 page");
+    expectBox(fromJob.device.pages[2].boxes.at(0), 0, 0, 5100, 6600, "the whole letter page");
+    EXPECT_EQ(fromJob.notes, (std::vector<std::string>{"0x43 beginPage media size 7 (0x25) is not known: drawn on letter paper",
+                                                       "0x43 beginPage without a media size (0x25): drawn on letter paper"}));
+
+    Rendered a4;
+    render(a4, job, ReadMode::tokens, RenderSettings{papers[1], {}});
+    ASSERT_EQ(a4.device.pages.size(), 5u);
+    for (const RecordedPage& page : a4.device.pages) {
+        EXPECT_DOUBLE_EQ(page.setup.widthInches, 210 / 25.4);
+        if (!page.boxes.empty()) expectBox(page.boxes[0], 0, 0, a4Width, a4Height, "the whole A4 page");
+    }
+    EXPECT_TRUE(a4.notes.empty());
+}
+
 TEST(Operators, WhatIsNotDrawnIsNamedOnceAndThePageIsStillDrawn) {
     Rendered r;
     render(r, tokens([](Stream* s) {

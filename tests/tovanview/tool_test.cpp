@@ -1,9 +1,18 @@
 // tovanview run as a user runs it: its exit status and console text, the files it writes
 // and their names, refused command lines, and jobs that are broken or draw what it does not.
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "jobreader/jobreader.h"
@@ -63,15 +72,127 @@ TEST(Png, PagesAreWrittenUnderTheirPageNumbers) {
     EXPECT_EQ(a4.height(), 842);
 }
 
-TEST(Png, ANameWithoutAPageNumberTakesOnlyOnePage) {
+TEST(Png, ANameWithoutAPageNumberTakesOnlyOnePageAndIsRefusedBeforeAnyIsDrawn) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
-    const ToolRun run = runView({job, "-o", dir.file("chart.png")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "1 page drawn into " + dir.file("chart.png") + "\n");
-    EXPECT_EQ(run.err, "tovanview: page 2 needs a name of its own: " + dir.file("chart.png") +
-                           " holds no page number (as page-%03d.png), or choose one page with --pages\n");
-    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"chart.job", "chart.png"}));
+    for (const auto& [pages, count] : {std::pair<const char*, int>{"1-", 3}, {"2-3", 2}}) {
+        const ToolRun run = runView({job, "-o", dir.file("chart.png"), "--pages", pages});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tovanview: " + std::to_string(count) + " pages to draw need names of their own: " +
+                               dir.file("chart.png") + " holds no page number (as page-%03d.png), or choose one page with --pages\n");
+        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"chart.job"}));
+    }
+    // The pages to draw as far as the job goes: one.
+    const ToolRun run = runView({job, "-o", dir.file("chart.png"), "--pages", "3-9"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1 of 3 pages drawn into " + dir.file("chart.png") + "\n");
+}
+
+// A job of the chart tool whose pages begin with the given media sizes, one for each page.
+std::string jobWithMediaSizes(const ScratchDir& dir, const std::vector<std::uint8_t>& sizes) {
+    const std::string last = std::to_string(sizes.size() - 1);
+    const std::string path = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", last});
+    std::string bytes = readFile(path);
+    const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    std::size_t page = 0;
+    for (const Operator& op : read.operators) {
+        if (op.code != 0x43) continue;
+        const Value* size = op.find(0x25);
+        EXPECT_TRUE(size != nullptr && size->count == 1 && size->integer(0) == 0);
+        if (size != nullptr && page < sizes.size()) bytes[size->offset + 1] = static_cast<char>(sizes[page++]);
+    }
+    EXPECT_EQ(page, sizes.size());
+    writeFile(path, Bytes(bytes.begin(), bytes.end()));
+    return path;
+}
+
+TEST(Png, EachPageIsDrawnOnThePaperOfTheJobUnlessPaperIsAsked) {
+    ScratchDir dir;
+    // Media size 2 is A4: 595 x 842 pixels at 72 dpi; letter 612 x 792.
+    const std::string job = jobWithMediaSizes(dir, {2, 0, 2});
+    const struct {
+        std::vector<std::string> paper;
+        std::pair<int, int> sizes[3];
+    } cases[] = {
+        {{}, {{595, 842}, {612, 792}, {595, 842}}},
+        {{"--paper", "letter"}, {{612, 792}, {612, 792}, {612, 792}}},
+        {{"--paper", "a4"}, {{595, 842}, {595, 842}, {595, 842}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{job, "-o", dir.file("page-%d.png"), "--dpi", "72"};
+        args.insert(args.end(), c.paper.begin(), c.paper.end());
+        const ToolRun run = runView(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        for (int page = 1; page <= 3; ++page) {
+            const PageImage image(dir.file("page-" + std::to_string(page) + ".png"));
+            EXPECT_EQ(std::pair(image.width(), image.height()), c.sizes[page - 1]) << "page " << page;
+        }
+    }
+    // In a PDF too, each page has its own size, in points.
+    ASSERT_EQ(runView({job, "-o", dir.file("charts.pdf")}).status, 0);
+    const std::string pdf = readFile(dir.file("charts.pdf"));
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.275591 841.889764 ]"), std::string::npos);
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+}
+
+TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
+    ScratchDir dir;
+    // A downloaded font whose characters arrive page by page, an operator that is not drawn
+    // (-r) and pages of two papers.
+    const std::string job = chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "6", "-r"});
+    const auto drawn = [&](const std::string& threads, const std::vector<std::string>& more) {
+        const std::string folder = dir.file("pages");
+        std::filesystem::create_directory(folder);
+        std::vector<std::string> args{job, "-o", folder + "/page-%d.png", "--dpi", "40", "--threads", threads};
+        args.insert(args.end(), more.begin(), more.end());
+        const ToolRun run = runView(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> pages;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) pages.push_back(entry.path().filename());
+        std::ranges::sort(pages);
+        for (std::string& page : pages) page += ":" + readFile(folder + "/" + page);
+        std::filesystem::remove_all(folder);
+        return std::tuple(run.out, run.err, pages);
+    };
+    for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--pages", "2-6", "--smooth"}}) {
+        const auto one = drawn("1", more);
+        EXPECT_EQ(std::get<1>(one), "tovanview: 0x56 setVerticalRotation is not drawn\n");
+        EXPECT_EQ(std::get<2>(one).size(), more.empty() ? 7u : 5u);
+        for (const char* threads : {"2", "3", "8"}) EXPECT_EQ(drawn(threads, more), one) << threads << " threads";
+    }
+}
+
+TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
+    int terminal = -1, side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    // Standard error on the terminal's side, standard output into a file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_adddup2(&actions, side, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    std::vector<std::string> words{"tovanview", job, "-o", dir.file("page-%d.png"), "--dpi", "30", "--threads", "2"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TOVANVIEW_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(side);
+    std::string shown;
+    char buffer[256];
+    for (ssize_t n = 0; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(shown, "\rtovanview: 1 of 3 pages drawn\rtovanview: 2 of 3 pages drawn\rtovanview: 3 of 3 pages drawn\r\033[K");
+    EXPECT_EQ(readFile(dir.file("out")), "3 of 3 pages drawn into " + dir.file("page-1.png") + " to " + dir.file("page-3.png") + "\n");
 }
 
 TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
@@ -172,11 +293,13 @@ TEST(Jobs, AMalformedJobKeepsThePagesDrawnBeforeTheFaultAndNamesItsOffset) {
     const JobError expected = readAllOperators(fileBytes(shortJob)).error;
     ASSERT_TRUE(expected);
 
-    const ToolRun run = runView({shortJob, "-o", dir.file("page-%d.png")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tovanview: " + describe(expected) + "\n");
-    EXPECT_EQ(run.out, "3 pages drawn into " + dir.file("page-1.png") + " to " + dir.file("page-3.png") + "\n");
-    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"chart.job", "page-1.png", "page-2.png", "page-3.png", "short.job"}));
+    for (const char* threads : {"1", "2", "4"}) {
+        const ToolRun run = runView({shortJob, "-o", dir.file("page-%d.png"), "--threads", threads});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tovanview: " + describe(expected) + "\n");
+        EXPECT_EQ(run.out, "3 pages drawn into " + dir.file("page-1.png") + " to " + dir.file("page-3.png") + "\n");
+        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"chart.job", "page-1.png", "page-2.png", "page-3.png", "short.job"}));
+    }
     // The page under way is kept as far as it was drawn: its font label, before the grid.
     const PageImage third(dir.file("page-3.png"));
     const ChartPlace place;
@@ -230,9 +353,15 @@ TEST(Jobs, AnOutputThatCannotBeWrittenIsNamed) {
         std::string output;
         std::string message;
     } cases[] = {
-        {dir.file("no/such/folder/x.pdf"), "cannot write " + dir.file("no/such/folder/x.pdf") + ": error while writing to output stream"},
-        {dir.file("no/such/folder/x-%d.png"), "cannot write " + dir.file("no/such/folder/x-1.png") + ": error while writing to output stream"},
+        {dir.file("no/such/folder/x.pdf"), "cannot write " + dir.file("no/such/folder/x.pdf") + ": No such file or directory"},
+        {dir.file("no/such/folder/x-%d.png"), "cannot write " + dir.file("no/such/folder/x-1.png") + ": No such file or directory"},
+        // A PDF that cannot be written whole holds no page.
+        {dir.file("full.pdf"), "cannot write " + dir.file("full.pdf") + ": No space left on device"},
+        {dir.file("full.png"), "cannot write " + dir.file("full.png") + ": No space left on device"},
     };
+    // Names that lead to a device that is always full: the file opens, and writing it fails.
+    std::filesystem::create_symlink("/dev/full", dir.file("full.pdf"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
     for (const auto& c : cases) {
         const ToolRun run = runView({job, "-o", c.output});
         EXPECT_EQ(run.status, 1);
