@@ -311,8 +311,8 @@ bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, Fo
 
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
     return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
-           protectMetricsFile(options, jobDescriptor, preparation) && checkFontFace(*font, options, preparation) && prepareVariableFont(*font, options, preparation) &&
-           unpackWebFont(*font, options, preparation) &&
+           protectMetricsFile(options, jobDescriptor, preparation) && checkFontFace(*font, options, preparation) &&
+           prepareVariableFont(*font, options, preparation) && unpackWebFont(*font, options, preparation) &&
            checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
 }
 
