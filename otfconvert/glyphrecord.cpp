@@ -71,7 +71,7 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
         const GridPoint& p = points[i];
         const std::int32_t dx = p.x - previous.x;
         const std::int32_t dy = p.y - previous.y;
-        if (!fitsStep(dx) || !fitsStep(dy)) return GlyphRecordResult::outOfRange;
+        if (!fitsStep(dx) || !fitsStep(dy)) return GlyphRecordResult::stepTooLarge;
         flags[i] = static_cast<std::uint8_t>((p.onCurve ? onCurveFlag : 0) |
                                              encodeStep(dx, xShortFlag, xSameOrPositiveFlag, x) |
                                              encodeStep(dy, yShortFlag, ySameOrPositiveFlag, y));

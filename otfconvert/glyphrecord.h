@@ -16,7 +16,7 @@ struct GlyphBox {
     std::int16_t yMax = 0;
 };
 
-enum class GlyphRecordResult { written, tooLarge, outOfRange };
+enum class GlyphRecordResult { written, tooLarge, stepTooLarge };
 
 // Appends the record of an outline (at least one contour, every point within 16 bits) to
 // `glyf`, padded to an even length: contour count, bounding box of the points, contour

@@ -63,8 +63,10 @@ std::uint32_t glyphCountOf(FT_Face face, ConversionFailure& failure) {
 
 ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
                                 ConversionFailure& failure) {
-    // A thousandth of the em, of an em of at least 16 units (the smallest head allows).
-    const double tolerance = std::max<double>(face->units_per_EM, 16) * conversionTolerancePerEm;
+    // The em goes into head as it is: a font with an em head does not allow is refused (a
+    // Type 1 font matrix can give any em).
+    if (face->units_per_EM < smallestEm || face->units_per_EM > largestEm) return fail(failure, ConversionError::emOutOfRange);
+    const double tolerance = face->units_per_EM * conversionTolerancePerEm;
     // At one pixel per font unit, unhinted, FreeType hands every point over with its
     // fraction (in 26.6): a point between whole units is rounded once, when it is written.
     if (FT_Set_Pixel_Sizes(face, face->units_per_EM, face->units_per_EM) != 0) {
@@ -100,7 +102,7 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
         }
         switch (appendGlyphRecord(outline, out, facts.box)) {
             case GlyphRecordResult::tooLarge: return fail(failure, ConversionError::glyphTooLarge, glyph);
-            case GlyphRecordResult::outOfRange: return fail(failure, ConversionError::coordinateOutOfRange, glyph);
+            case GlyphRecordResult::stepTooLarge: return fail(failure, ConversionError::pointsTooFarApart, glyph);
             case GlyphRecordResult::written: break;
         }
         if (out.size() - glyf - tables.loca[glyph] > largestGlyphRecord) {

@@ -52,7 +52,11 @@ struct GlyphTables {
 // failure noted, for a face of none or of more.
 std::uint32_t glyphCountOf(FT_Face face, ConversionFailure& failure);
 
-// Sizes the face at one pixel per font unit, then walks glyphs 0 to `glyphCount` - 1 and
+// The ems head allows, in font units.
+inline constexpr unsigned smallestEm = 16;
+inline constexpr unsigned largestEm = 16384;
+
+// Refuses a face whose em head does not allow; sizes the face at one pixel per font unit, then walks glyphs 0 to `glyphCount` - 1 and
 // writes the glyf table through `writer`: each cubic curve approximated within
 // conversionTolerancePerEm of the em, quadratic ones taken as they come, every point rounded
 // once. Refuses a glyph FreeType cannot load as an outline, one with a coordinate outside 16

@@ -115,11 +115,13 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::tooManyTables: return "has more tables than a font file can list (65535)";
         case ConversionError::noGlyphs: return "has no glyphs";
         case ConversionError::tooManyGlyphs: return "has more glyphs than a TrueType font can hold (65535)";
+        case ConversionError::emOutOfRange: return "has an em outside the 16 to 16384 units of a TrueType font";
         case ConversionError::notPostScript: return "has no PostScript outlines to convert";
         case ConversionError::missingTable: return "has no head or no maxp table";
         case ConversionError::unreadableTable: return "has a table that cannot be read";
         case ConversionError::unreadableGlyph: return "cannot be read";
         case ConversionError::coordinateOutOfRange: return "has a coordinate outside 16 bits";
+        case ConversionError::pointsTooFarApart: return "has two neighbouring points more than 32767 units apart";
         case ConversionError::glyphTooLarge: return "is too large for a download (over 65523 bytes as TrueType)";
         case ConversionError::fontTooLarge: return "is too large as a TrueType font (over 4 GB)";
         case ConversionError::outOfMemory: return "needs more memory than is free to convert";
@@ -134,6 +136,7 @@ const char* conversionErrorText(ConversionError error) {
 
 bool conversionErrorNamesGlyph(ConversionError error) {
     return error == ConversionError::unreadableGlyph || error == ConversionError::coordinateOutOfRange ||
+           error == ConversionError::pointsTooFarApart ||
            error == ConversionError::glyphTooLarge;
 }
 

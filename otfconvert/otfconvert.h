@@ -30,11 +30,13 @@ enum class ConversionError : std::uint8_t {
     tooManyTables,         // the font would list more tables than a table directory holds
     noGlyphs,              // the face has no glyph at all
     tooManyGlyphs,         // the face has more glyphs than a TrueType font holds
+    emOutOfRange,          // the face's em is outside the 16 to 16,384 units a TrueType head allows
     notPostScript,         // the face has neither a CFF nor a CFF2 table
     missingTable,          // no head or maxp table
     unreadableTable,       // a table FreeType lists cannot be read
     unreadableGlyph,       // FreeType cannot load the glyph
-    coordinateOutOfRange,  // a point of the glyph outside 16 bits, or two points too far apart
+    coordinateOutOfRange,  // a point of the glyph outside 16 bits
+    pointsTooFarApart,     // two neighbouring points of the glyph further apart than a 16-bit step
     glyphTooLarge,         // the glyph's record would not fit a download
     fontTooLarge,          // the font would exceed 32-bit offsets
     outOfMemory,

@@ -7,8 +7,6 @@
 #include FT_FREETYPE_H
 #include FT_TYPE1_TABLES_H
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -49,9 +47,32 @@ struct FontFacts {
     double italicAngle = 0;
 };
 
+// The character map of the font's own encoding (standard, expert, custom or Latin-1), or null.
+FT_CharMap ownEncodingOf(FT_Face face) {
+    for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+        const FT_Encoding encoding = face->charmaps[i]->encoding;
+        if (encoding == FT_ENCODING_ADOBE_STANDARD || encoding == FT_ENCODING_ADOBE_EXPERT ||
+            encoding == FT_ENCODING_ADOBE_CUSTOM || encoding == FT_ENCODING_ADOBE_LATIN_1) {
+            return face->charmaps[i];
+        }
+    }
+    return nullptr;
+}
+
+// Every code of the face's current character map with its glyph, as `add` takes them.
+template <class Add>
+void eachCode(FT_Face face, Add add) {
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph)) {
+        add(code, glyph);
+    }
+}
+
 // The codes of the Unicode map FreeType derives from the glyph names; for a font whose names
-// give none, the codes of its own encoding, moved into the symbol page. Codes above U+FFFF
-// are kept apart, for the format 12 subtable beside the format 4 one.
+// give none, the codes of its own encoding, moved into the symbol page. A glyph the encoding
+// holds whose name gives no Unicode keeps its own code as a Unicode one, where no named glyph
+// claims that code. Codes above U+FFFF are kept apart, for the format 12 subtable beside the
+// format 4 one.
 void readCharacterMap(FontFacts& facts) {
     FT_Face face = facts.face;
     const bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
@@ -60,19 +81,36 @@ void readCharacterMap(FontFacts& facts) {
         if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
     }
     if (face->charmap == nullptr) return;
-    FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph)) {
+    eachCode(face, [&](FT_ULong code, FT_UInt glyph) {
         const FT_ULong mapped = facts.symbol ? symbolCodePage + code : code;
-        if ((facts.symbol && code > 0xFF) || mapped == 0xFFFF || mapped > lastCodePoint || glyph > 0xFFFF) continue;
+        if ((facts.symbol && code > 0xFF) || mapped == 0xFFFF || mapped > lastCodePoint || glyph > 0xFFFF) return;
         if (mapped > 0xFFFF) facts.upperCodes.push_back({static_cast<std::uint32_t>(mapped), static_cast<std::uint16_t>(glyph)});
         else facts.codes.push_back({static_cast<std::uint16_t>(mapped), static_cast<std::uint16_t>(glyph)});
-    }
-    std::ranges::sort(facts.codes, {}, &CodeGlyph::code);
-    const auto sameCode = [](const CodeGlyph& a, const CodeGlyph& b) { return a.code == b.code; };
-    facts.codes.erase(std::unique(facts.codes.begin(), facts.codes.end(), sameCode), facts.codes.end());
+    });
     std::ranges::sort(facts.upperCodes, {}, &CodePointGlyph::code);
     const auto samePoint = [](const CodePointGlyph& a, const CodePointGlyph& b) { return a.code == b.code; };
     facts.upperCodes.erase(std::unique(facts.upperCodes.begin(), facts.upperCodes.end(), samePoint), facts.upperCodes.end());
+    const auto byCode = [&] {
+        std::ranges::sort(facts.codes, {}, &CodeGlyph::code);
+        const auto sameCode = [](const CodeGlyph& a, const CodeGlyph& b) { return a.code == b.code; };
+        facts.codes.erase(std::unique(facts.codes.begin(), facts.codes.end(), sameCode), facts.codes.end());
+    };
+    byCode();
+    const FT_CharMap own = unicode ? ownEncodingOf(face) : nullptr;
+    if (own == nullptr || FT_Set_Charmap(face, own) != 0) return;
+    std::vector<bool> named(static_cast<std::size_t>(face->num_glyphs), false);
+    for (const CodeGlyph& entry : facts.codes) {
+        if (entry.glyph < named.size()) named[entry.glyph] = true;
+    }
+    const std::size_t unicodeCodes = facts.codes.size();
+    eachCode(face, [&](FT_ULong code, FT_UInt glyph) {
+        if (code > 0xFF || glyph >= named.size() || named[glyph]) return;
+        const auto claimed = std::ranges::lower_bound(facts.codes.begin(), facts.codes.begin() + unicodeCodes,
+                                                      static_cast<std::uint16_t>(code), {}, &CodeGlyph::code);
+        if (claimed != facts.codes.begin() + unicodeCodes && claimed->code == code) return;
+        facts.codes.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(glyph)});
+    });
+    byCode();
 }
 
 std::uint16_t glyphOfCode(const FontFacts& facts, std::uint16_t code) {
@@ -308,13 +346,20 @@ void writePost(SfntWriter& writer, TableSources& sources) {
     const auto glyphCount = static_cast<std::uint32_t>(sources.tables.glyphs.size());
     ByteBuffer& out = writer.bytes();
     FT_Face face = facts.face;
+    // A name's index counts from the 258 standard names and stays below 32,768: beyond
+    // that many glyphs the table is of version 3.0, without names.
+    const bool named = glyphCount <= 0x7FFF - 258;
     writer.beginTable(tableTag("post"));
-    put32(out, 0x00020000);  // version 2.0: with glyph names
+    put32(out, named ? 0x00020000 : 0x00030000);
     put32(out, static_cast<std::uint32_t>(std::lround(facts.italicAngle * 65536)));
     put16(out, static_cast<std::uint16_t>(face->underline_position));
     put16(out, static_cast<std::uint16_t>(face->underline_thickness));
     put32(out, FT_IS_FIXED_WIDTH(face) ? 1 : 0);
     out.resize(out.size() + 16);  // the memory hints: none
+    if (!named) {
+        writer.endTable();
+        return;
+    }
     put16(out, glyphCount);
     // .notdef is the first of the standard Macintosh names; every other name is the font's own,
     // in the strings after the indices, in glyph order.
@@ -401,14 +446,15 @@ ConversionError convertFace(FT_Face face, ConvertedFont& font, ConversionFailure
     if (FT_IS_SFNT(face) || !FT_HAS_GLYPH_NAMES(face) || !FT_IS_SCALABLE(face)) {
         return fail(failure, ConversionError::notType1);
     }
-    if (face->num_glyphs < 1 || face->num_glyphs > 0x7FFF - 258) return fail(failure, ConversionError::unreadableFont);
-    const auto glyphCount = static_cast<std::uint32_t>(face->num_glyphs);
+    const auto glyphCount = glyphCountOf(face, failure);
+    if (glyphCount == 0) return failure.error;
 
     FontFacts facts;
     facts.face = face;
     facts.hasInfo = FT_Get_PS_Font_Info(face, &facts.info) == 0;
     facts.postScriptName = std::string(textOf(FT_Get_Postscript_Name(face)));
-    facts.italicAngle = facts.hasInfo ? static_cast<double>(facts.info.italic_angle) : 0;
+    // An angle beyond a quarter turn either way slants nothing: it is held to one.
+    facts.italicAngle = facts.hasInfo ? std::clamp(static_cast<double>(facts.info.italic_angle), -90.0, 90.0) : 0;
     readCharacterMap(facts);
 
     SfntWriter writer(font.bytes, tableCount);
@@ -461,16 +507,6 @@ bool convert(const FT_Open_Args& args, const std::string& metricsFile, Converted
 }
 
 }  // namespace
-
-std::string afmFileBeside(const char* path) {
-    std::string afm(path);
-    const std::size_t slash = afm.rfind('/');
-    const std::size_t dot = afm.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    afm.replace(dot, std::string::npos, ".afm");
-    struct stat status {};
-    return stat(afm.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? afm : std::string();
-}
 
 bool convertType1File(const char* path, ConvertedFont& font, ConversionFailure& failure) {
     return convert(FreeTypeFace::pathArgs(path), afmFileBeside(path), font, failure);

@@ -9,13 +9,10 @@
 #include <span>
 #include <string>
 
+#include "otfconvert/metricsfile.h"
 #include "otfconvert/otfconvert.h"
 
 namespace tovan {
-
-// The metrics file of the Type 1 font at `path`: the same name with the extension .afm,
-// when that file exists; empty otherwise.
-std::string afmFileBeside(const char* path);
 
 // Converts the Type 1 font at `path`, attaching afmFileBeside(path) when there is one, or
 // the font held in `bytes` (with no metrics file). On failure `font` is left empty and

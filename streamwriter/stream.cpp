@@ -48,10 +48,12 @@ const char* streamErrorText(std::int16_t code) {
         case EStreamNoError: return "Tovan Library: No Errors Detected";
         case EStreamInitFailed: return "Tovan Library: Initialization Failed";
         case EStreamUndefinedOperator: return "Tovan Library: Operator Number Undefined";
+        case EStreamUndefinedAttribute: return "Tovan Library: Attribute Number Undefined";
         case EStreamOutOfMemory: return "Tovan Library: Out of Memory";
         case EStreamZeroBufferSize: return "Tovan Library: A Stream Buffer Size of Zero Was Requested";
         case EStreamBufferOverflow: return "Tovan Library: Stream Output Buffer Overflowed";
         case EStreamFlushFailed: return "Tovan Library: Attempt to Flush Output Buffer Failed";
+        case EStreamNoFlushCallback: return "Tovan Library: No Flush Callback Was Given";
         case EStreamArrayTooLong: return "Tovan Library: Array Element Count Exceeds 65535";
         default: return "Tovan Library: Number of Error Reported is Undefined";
     }

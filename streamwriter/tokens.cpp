@@ -152,21 +152,33 @@ void layDescribed(Place& place, const AttributeDescriptor& d) {
 void writeOperatorWithAttributes(Stream* stream, unsigned code, ...) {
     va_list descriptors;
     va_start(descriptors, code);
-    // Every value is measured before the first is written, so that an array too long for
-    // its count token refuses the whole operator; the stream is silent from then on.
+    // A code beyond 16 bits is as undefined as any code the table lacks.
+    const auto operatorCode = static_cast<std::uint16_t>(code <= UINT16_MAX ? code : UINT16_MAX);
+    // Every value is measured and every id and the code looked up before the first byte is
+    // written, so that an array too long for its count token, an undefined id or an
+    // undefined code refuses the whole operator; the stream is silent from then on. The
+    // error recorded is the one met first in the operator's order.
     va_list ahead;
     va_copy(ahead, descriptors);
+    bool whole = true;
     while (const auto* d = va_arg(ahead, const AttributeDescriptor*)) {
-        if (!admittedSize(stream, [&](auto& place) { layDescribed(place, *d); })) break;
+        whole = admittedSize(stream, [&](auto& place) { layDescribed(place, *d); }).has_value();
+        if (whole && lookUp(definedAttributes, d->id) == 0) {
+            whole = false;
+            if (stream->errorCode == EStreamNoError) recordError(stream, EStreamUndefinedAttribute);
+        }
+        if (!whole) break;
     }
     va_end(ahead);
+    if (whole && lookUp(definedOperators, operatorCode) == 0 && stream->errorCode == EStreamNoError) {
+        recordError(stream, EStreamUndefinedOperator);
+    }
     while (const auto* d = va_arg(descriptors, const AttributeDescriptor*)) {
         placeLaidOut(stream, [&](auto& place) { layDescribed(place, *d); });
         writeAttribute(stream, d->id);
     }
     va_end(descriptors);
-    // A code beyond 16 bits is as undefined as any code the table lacks.
-    writeOperator(stream, code <= UINT16_MAX ? static_cast<std::uint16_t>(code) : UINT16_MAX);
+    writeOperator(stream, operatorCode);
 }
 
 }  // namespace tovan

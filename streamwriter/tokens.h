@@ -87,8 +87,9 @@ struct AttributeDescriptor {
 };
 
 // Writes each described value and its attribute token, then the operator token; nothing
-// at all when a described array holds more than maximumArrayCount elements (the stream
-// records EStreamArrayTooLong). The descriptor pointers are ended by a null pointer. The code is taken as `unsigned`:
+// at all when a described array holds more than maximumArrayCount elements, an id or the
+// code is undefined (the stream records EStreamArrayTooLong, EStreamUndefinedAttribute or
+// EStreamUndefinedOperator: the first met in the operator's order). The descriptor pointers are ended by a null pointer. The code is taken as `unsigned`:
 // the last parameter before the variable list must not be one that is promoted.
 void writeOperatorWithAttributes(Stream* stream, unsigned code, ...);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "otfconvert/metricsfile.h"
 #include "sfnt/directory.h"
 #include "tovanchart/instance.h"
 #include "tovanchart/truetypefont.h"
@@ -19,14 +20,19 @@ namespace tovan {
 
 namespace {
 
-// True when the open font and the job's file are one and the same, however they were named;
-// for standard output, whatever the shell redirected it onto (`>> font.ttf` included).
-bool sameFile(std::FILE* font, const char* outputName, int jobDescriptor) {
-    struct stat fontStat {};
+// True when a file the run reads (`read`, as stat describes it) and the job's file are one
+// and the same, however they were named; for standard output, whatever the shell
+// redirected it onto (`>> font.ttf` included).
+bool isJobFile(const struct stat& read, const char* outputName, int jobDescriptor) {
     struct stat outputStat {};
     const int outputFound = jobDescriptor >= 0 ? fstat(jobDescriptor, &outputStat) : stat(outputName, &outputStat);
-    if (fstat(fileno(font), &fontStat) != 0 || outputFound != 0) return false;
-    return fontStat.st_dev == outputStat.st_dev && fontStat.st_ino == outputStat.st_ino;
+    return outputFound == 0 && read.st_dev == outputStat.st_dev && read.st_ino == outputStat.st_ino;
+}
+
+// Creating the output would truncate a file the run is about to read.
+bool refuseOverwriting(const Options& options, const char* what, const char* file) {
+    std::fprintf(stderr, "client: %s is the %s %s; it would be overwritten\n", options.outputName, what, file);
+    return false;
 }
 
 // A refusal of the file for what it holds: one line on the standard error stream.
@@ -104,6 +110,17 @@ bool readDesignSpace(const FontPreparer& preparer, const Options& options, Desig
     return true;
 }
 
+// The note of a variable font charted without -n: its default outlines go, and -n would
+// choose others. A font FreeType cannot read is the registration's to refuse, as it always was.
+void noteVariableFont(const FontPreparer& preparer, const Options& options) {
+    DesignSpace space;
+    ConversionFailure failure;
+    if (readDesignSpace(preparer, options, space, failure) && !space.axes.empty()) {
+        std::printf("%s: variable font, %u named instances; -n selects one\n", options.trueTypeName,
+                    static_cast<unsigned>(space.instances.size()));
+    }
+}
+
 // Runs one conversion of the module and, when it succeeds, has `font` serve what it made.
 bool runPreparer(FontFile& font, const Options& options, PrepareFaceFunction FontPreparer::*conversion,
                  PreparedFont& prepared) {
@@ -143,17 +160,31 @@ bool listsVariations(FontFile& font, std::uint32_t faceIndex) {
 }
 
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font) {
+    // A directory opens but reads as nothing, and a named pipe would hold the run until a
+    // writer came: both are told apart before the file is opened.
+    struct stat status {};
+    if (stat(options.trueTypeName, &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return refuse(options, "a directory, not a font file");
+        if (S_ISFIFO(status.st_mode)) return refuse(options, "a named pipe, not a font file");
+    }
     std::FILE* file = std::fopen(options.trueTypeName, "rb");
     if (file == nullptr) {
         std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
         return false;
     }
     font.emplace(file);
-    // Creating the output would truncate the font it is about to read.
-    if (sameFile(file, options.outputName, jobDescriptor)) {
-        std::fprintf(stderr, "client: %s is the TrueType file %s; it would be overwritten\n", options.outputName,
-                     options.trueTypeName);
-        return false;
+    if (fstat(fileno(file), &status) == 0 && isJobFile(status, options.outputName, jobDescriptor)) {
+        return refuseOverwriting(options, "font file", options.trueTypeName);
+    }
+    return true;
+}
+
+bool protectMetricsFile(const Options& options, int jobDescriptor, const FontPreparation& preparation) {
+    if (preparation.kind != FontFileKind::type1) return true;
+    const std::string metrics = afmFileBeside(options.trueTypeName);
+    struct stat status {};
+    if (!metrics.empty() && stat(metrics.c_str(), &status) == 0 && isJobFile(status, options.outputName, jobDescriptor)) {
+        return refuseOverwriting(options, "metrics file", metrics.c_str());
     }
     return true;
 }
@@ -203,18 +234,13 @@ bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
     const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
     if (preparer == nullptr) return false;
-    DesignSpace space;
-    ConversionFailure failure;
-    const bool read = readDesignSpace(*preparer, options, space, failure);
     if (!choice) {
-        // A font FreeType cannot read is the registration's to refuse, as it always was.
-        if (read && !space.axes.empty()) {
-            std::printf("%s: variable font, %u named instances; -n selects one\n", options.trueTypeName,
-                        static_cast<unsigned>(space.instances.size()));
-        }
+        noteVariableFont(*preparer, options);
         return true;
     }
-    if (!read) return reportPreparerFailure(*preparer, options, failure);
+    DesignSpace space;
+    ConversionFailure failure;
+    if (!readDesignSpace(*preparer, options, space, failure)) return reportPreparerFailure(*preparer, options, failure);
     if (space.axes.empty()) return refuseStatic(options);
     InstanceRequest request;
     std::string label;
@@ -243,6 +269,10 @@ bool unpackWebFont([[maybe_unused]] FontFile& font, const Options& options, Font
     if (!runPreparer(font, options, &FontPreparer::unpackWebFont, prepared)) return false;
     std::printf("%s: web font unpacked for download\n", options.trueTypeName);
     if (prepared.outlinesConverted) reportConversion(options, prepared);
+    // Only now does the font's own directory show whether it is a variable font.
+    if (options.instance == nullptr && listsVariations(font, 0)) {
+        if (const FontPreparer* preparer = loadFontPreparer(options.trueTypeName)) noteVariableFont(*preparer, options);
+    }
     return true;
 #else
     return refuseWithoutConverter(options, "is a web font; unpacking it");
@@ -285,8 +315,8 @@ bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, Fo
 
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
     return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
-           checkFontFace(*font, options, preparation) && prepareVariableFont(*font, options, preparation) &&
-           unpackWebFont(*font, options, preparation) &&
+           protectMetricsFile(options, jobDescriptor, preparation) && checkFontFace(*font, options, preparation) &&
+           prepareVariableFont(*font, options, preparation) && unpackWebFont(*font, options, preparation) &&
            checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
 }
 

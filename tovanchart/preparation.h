@@ -1,9 +1,10 @@
 // The font's way from its file to the TrueType font the library registers, taken before the
 // output is created or standard output is touched, so that a font the tool cannot chart
 // leaves an earlier job as it was: the file opened, its kind recognised from its bytes, the
-// face asked for checked, the instance of a variable font made (-n), a web font unpacked,
-// the face's outlines checked, and PostScript outlines (of an OpenType font or a Type 1
-// font) converted. Each step prints why it stops.
+// metrics file of a Type 1 font kept off the output, the face asked for checked, the
+// instance of a variable font made (-n), a web font unpacked, the face's outlines checked,
+// and PostScript outlines (of an OpenType font or a Type 1 font) converted. Each step prints
+// why it stops.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct FontPreparation {
     std::uint32_t faceCount = 0;  // 0 when it could not be told
 };
 
-// Runs every step on the TrueType file of `options`; `jobDescriptor` is the descriptor the
+// Runs every step on the font file of `options`; `jobDescriptor` is the descriptor the
 // job will be written to when it is standard output, -1 otherwise (the font must not be the
 // job's own file). On success `font` serves the font to register: the file itself, or the
 // TrueType font made from it. False after printing why.
@@ -46,6 +47,7 @@ bool listsVariations(FontFile& font, std::uint32_t faceIndex);
 // The steps one by one, in their order (prepareFont runs them).
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font);
 bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation);
+bool protectMetricsFile(const Options& options, int jobDescriptor, const FontPreparation& preparation);
 bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation);
 bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);

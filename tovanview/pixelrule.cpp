@@ -89,7 +89,7 @@ void FilledArea::paintEdgePixels(const Edge& edge, const PixelImage& image) cons
 }
 
 // The edges that cross the line through each row's pixel centres (an edge counts from its
-// top, included, to its bottom, left out), gathered row by row and ordered by where they
+// top, included, to its bottom, left out), found one row at a time and ordered by where they
 // cross it; the pixels whose centres lie where their windings add up to other than zero
 // are inside.
 void FilledArea::paintInside(const PixelImage& image) {
@@ -106,56 +106,47 @@ void FilledArea::paintInside(const PixelImage& image) {
     const std::int64_t firstRow = std::max<std::int64_t>(firstRowOf(top), 0);
     const std::int64_t lastRow = std::min<std::int64_t>(lastRowOf(bottom), image.height - 1);
     if (firstRow > lastRow) return;
-    const auto rows = static_cast<std::size_t>(lastRow - firstRow + 1);
-    const auto rowsOf = [&](const Edge& edge, std::int64_t& first, std::int64_t& last) {
-        first = std::max(firstRowOf(edge.top.y), firstRow);
-        last = std::min(lastRowOf(edge.bottom.y), lastRow);
-        return edge.winding != 0 && first <= last;
-    };
-
-    // How many crossings each row has (from the changes at each edge's first and last row),
-    // then where each row's crossings end, counted back to where they begin as they are placed.
-    rowStarts_.assign(rows + 1, 0);
-    std::int64_t first = 0, last = 0;
+    // The edges that cross a centre line, by the first row whose line they cross; then row by
+    // row, the edges that cross it (those that began at it or before and end at it or after),
+    // where they cross it, in order. Time and memory grow with the edges and their crossings,
+    // however many lie in one row.
+    spans_.clear();
     for (const Edge& edge : edges_) {
-        if (!rowsOf(edge, first, last)) continue;
-        ++rowStarts_[static_cast<std::size_t>(first - firstRow)];
-        --rowStarts_[static_cast<std::size_t>(last - firstRow + 1)];
-    }
-    std::int64_t count = 0, total = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-        count += rowStarts_[r];
-        total += count;
-        rowStarts_[r] = total;
-    }
-    rowStarts_[rows] = total;
-    crossings_.resize(static_cast<std::size_t>(total));
-    for (const Edge& edge : edges_) {
-        if (!rowsOf(edge, first, last)) continue;
+        const std::int64_t first = std::max(firstRowOf(edge.top.y), firstRow);
+        const std::int64_t last = std::min(lastRowOf(edge.bottom.y), lastRow);
+        if (edge.winding == 0 || first > last) continue;
         const double slope = static_cast<double>(edge.bottom.x - edge.top.x) / (edge.bottom.y - edge.top.y);
-        for (std::int64_t row = first; row <= last; ++row) {
-            const double x = edge.top.x + static_cast<double>(row * subpixels + half - edge.top.y) * slope;
-            crossings_[static_cast<std::size_t>(--rowStarts_[static_cast<std::size_t>(row - firstRow)])] = {x, edge.winding};
-        }
+        spans_.push_back({&edge, first, last, slope});
     }
-
-    for (std::size_t r = 0; r < rows; ++r) {
-        const auto begin = crossings_.begin() + rowStarts_[r], end = crossings_.begin() + rowStarts_[r + 1];
-        // A row has few crossings: sorted by insertion.
-        for (auto i = begin + 1; i < end; ++i) {
-            for (auto j = i; j > begin && (j - 1)->x > j->x; --j) std::iter_swap(j - 1, j);
+    std::ranges::sort(spans_, {}, &Span::first);
+    active_.clear();
+    std::size_t next = 0;
+    for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+        if (active_.empty()) {
+            if (next == spans_.size()) break;
+            row = std::max(row, spans_[next].first);
         }
+        while (next < spans_.size() && spans_[next].first == row) active_.push_back(spans_[next++]);
+        crossings_.clear();
+        for (const Span& span : active_) {
+            const Edge& edge = *span.edge;
+            const double x = edge.top.x + static_cast<double>(row * subpixels + half - edge.top.y) * span.slope;
+            crossings_.push_back({x, edge.winding});
+        }
+        std::erase_if(active_, [&](const Span& span) { return span.last == row; });
+        // Crossings at one x paint nothing between them, in whatever order they come.
+        std::ranges::sort(crossings_, {}, &Crossing::x);
         int winding = 0;
         double start = 0;
-        for (auto c = begin; c < end; ++c) {
+        for (const Crossing& c : crossings_) {
             const int before = winding;
-            winding += c->winding;
-            if (before == 0 && winding != 0) start = c->x;
+            winding += c.winding;
+            if (before == 0 && winding != 0) start = c.x;
             if (before == 0 || winding != 0) continue;
             // Pixel i's centre is at (i + 1/2) pixels: those in [start, x).
             const auto from = static_cast<std::int64_t>(std::ceil((start - half) / subpixels));
-            const auto to = static_cast<std::int64_t>(std::ceil((c->x - half) / subpixels)) - 1;
-            image.paint(firstRow + static_cast<std::int64_t>(r), from, to);
+            const auto to = static_cast<std::int64_t>(std::ceil((c.x - half) / subpixels)) - 1;
+            image.paint(row, from, to);
         }
     }
 }

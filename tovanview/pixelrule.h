@@ -60,9 +60,17 @@ private:
     void paintEdgePixels(const Edge& edge, const PixelImage& image) const;
     void paintInside(const PixelImage& image);
 
+    // An edge that crosses the centre lines of rows first to last.
+    struct Span {
+        const Edge* edge;
+        std::int64_t first, last;
+        double slope;  // of x against y
+    };
+
     std::vector<Edge> edges_;
-    std::vector<Crossing> crossings_;     // row by row
-    std::vector<std::int64_t> rowStarts_;  // where each row's crossings begin
+    std::vector<Span> spans_;          // by first row
+    std::vector<Span> active_;         // those crossing the row being painted
+    std::vector<Crossing> crossings_;  // the row's
 };
 
 // A box from its top left corner to its bottom right one, painted by the same rule without

@@ -187,12 +187,16 @@ TEST(ConvertedFile, AGlyfTableBeyondShortOffsetsGetsLongOnes) {
 }
 
 TEST(ConvertedFile, RefusalsNameTheirReasonAndTheGlyph) {
-    std::vector<Bytes> outOfRange = sampleGlyphs();
-    outOfRange.push_back(Charstring().moveTo(30000, 0).lineTo(5000, 0).lineTo(0, 100).end());
-    const ConversionFailure coordinate = refusal(postScriptFont(outOfRange).build());
-    EXPECT_EQ(coordinate.error, ConversionError::coordinateOutOfRange);
-    EXPECT_EQ(coordinate.glyph, 5u);
-    EXPECT_TRUE(conversionErrorNamesGlyph(coordinate.error));
+    // FreeType keeps a charstring's coordinates in 16 bits: 30,000 + 5,000 comes out as
+    // -30,536, every point within 16 bits, but 60,536 units from the one before it, which
+    // no TrueType step reaches. The refusal says so, rather than blaming a coordinate.
+    std::vector<Bytes> apart = sampleGlyphs();
+    apart.push_back(Charstring().moveTo(30000, 0).lineTo(5000, 0).lineTo(0, 100).end());
+    const ConversionFailure step = refusal(postScriptFont(apart).build());
+    EXPECT_EQ(step.error, ConversionError::pointsTooFarApart);
+    EXPECT_EQ(step.glyph, 5u);
+    EXPECT_TRUE(conversionErrorNamesGlyph(step.error));
+    EXPECT_STREQ(conversionErrorText(step.error), "has two neighbouring points more than 32767 units apart");
 
     // 22,000 points, three bytes each: more than a download's 65,523 bytes.
     Charstring huge;

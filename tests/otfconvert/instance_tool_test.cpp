@@ -82,5 +82,18 @@ TEST(VariableFontRun, TheInstanceDownloadedDrawsLikeFreeTypeDrawsTheVariableFont
     }
 }
 
+// The note on a variable font charted without -n comes for a variable font wrapped as WOFF2
+// as it comes for its .ttf: the unpacked font's directory shows the variations.
+TEST(VariableFontRun, AVariableWebFontWithoutAnInstanceGetsTheNoteOfEveryVariableFont) {
+    const std::string woff2 = std::string(WEBFONT_FIXTURES) + "/vartestsans.woff2";
+    ScratchDir dir;
+    const ToolRun run = runTool({"-o", dir.file("chart.job"), "-f", "VarTest", "-t", woff2, "-z", "0"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, woff2 + ": web font unpacked for download\n" + woff2 +
+                           ": variable font, 6 named instances; -n selects one\nfontHandle = 1\n" + woff2 +
+                           " mapping = 590\n\nDONE\n\n");
+    EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace tovan::testing

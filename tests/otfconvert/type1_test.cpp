@@ -13,6 +13,7 @@
 
 #include "likesource.h"
 #include "otfconvert/type1.h"
+#include "support/type1font.h"
 
 namespace tovan::testing {
 namespace {
@@ -112,6 +113,119 @@ TEST(Type1Font, TheMetricsFileIsTheOneBesideTheFont) {
     EXPECT_EQ(afmFileBeside((urw + "NimbusSans-Regular.t1").c_str()), urw + "NimbusSans-Regular.afm");
     EXPECT_EQ(afmFileBeside((urw + "NoSuchFont.t1").c_str()), "");
     EXPECT_EQ(afmFileBeside("/usr/share/fonts.d/font"), "");
+}
+
+// Written by the tests: a small .pfa converted from its bytes.
+bool convertPfa(const Type1Font& source, ConvertedFont& font, ConversionFailure& failure) {
+    const std::string text = source.pfa();
+    return convertType1Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, font, failure);
+}
+
+Type1Font boxFont() {
+    Type1Font font;
+    font.glyphs = {{"A", 'A', 600, 50, 0, 500, 700}};
+    return font;
+}
+
+// The em goes into head as the font matrix gives it; one head cannot hold is refused, not
+// written into a font FreeType then refuses.
+TEST(Type1Font, AFontMatrixGivingAnEmHeadCannotHoldIsRefused) {
+    const struct {
+        const char* matrix;
+        std::uint16_t em;  // 0: refused
+    } cases[] = {
+        {"0.125 0 0 0.125 0 0", 0},
+        {"0.00005 0 0 0.00005 0 0", 0},
+        {"0.0625 0 0 0.0625 0 0", 16},
+        {"0.001 0 0 0.001 0 0", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.matrix);
+        Type1Font source = boxFont();
+        source.fontMatrix = c.matrix;
+        ConvertedFont font;
+        ConversionFailure failure;
+        const bool converted = convertPfa(source, font, failure);
+        if (c.em == 0) {
+            EXPECT_FALSE(converted);
+            EXPECT_EQ(failure.error, ConversionError::emOutOfRange);
+            EXPECT_TRUE(font.bytes.empty());
+            continue;
+        }
+        ASSERT_TRUE(converted) << conversionErrorText(failure.error);
+        FreeTypeFace face(font.bytes.view().bytes());
+        ASSERT_NE(face.get(), nullptr);
+        EXPECT_EQ(face->units_per_EM, c.em);
+    }
+}
+
+// post's names are indexed in 15 bits from the 258 standard names: a font of more glyphs
+// than 32,509 converts all the same, with a post table of version 3.0, without names.
+TEST(Type1Font, MoreGlyphsThanPostCanNameConvertWithoutNames) {
+    Type1Font source = boxFont();
+    for (int i = 0; i < 32600; ++i) source.glyphs.push_back({"g" + std::to_string(i), -1, 500});
+    ConvertedFont font;
+    ConversionFailure failure;
+    ASSERT_TRUE(convertPfa(source, font, failure)) << conversionErrorText(failure.error);
+    EXPECT_EQ(font.glyphCount, 32602u);
+    FreeTypeFace face(font.bytes.view().bytes());
+    ASSERT_NE(face.get(), nullptr);
+    EXPECT_EQ(face->num_glyphs, 32602);
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_POST));
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->FormatType, 0x00030000);
+    EXPECT_EQ(FT_Get_Char_Index(face.get(), 'A'), 1u);
+}
+
+TEST(Type1Font, AnItalicAngleBeyondAQuarterTurnIsHeldToOne) {
+    const struct {
+        const char* angle;
+        FT_Fixed expected;  // 16.16
+    } cases[] = {{"100000000", 90 * 65536}, {"-100000000", -90 * 65536}, {"-12", -12 * 65536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Type1Font source = boxFont();
+        source.italicAngle = c.angle;
+        ConvertedFont font;
+        ConversionFailure failure;
+        ASSERT_TRUE(convertPfa(source, font, failure)) << conversionErrorText(failure.error);
+        FreeTypeFace face(font.bytes.view().bytes());
+        ASSERT_NE(face.get(), nullptr);
+        const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_POST));
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->italicAngle, c.expected);
+    }
+}
+
+// A font whose names give Unicode for some glyphs only: a glyph it encodes under a name
+// that gives none keeps its own code, unless a named glyph has that code already.
+TEST(Type1Font, AnEncodedGlyphWhoseNameGivesNoUnicodeKeepsItsOwnCode) {
+    Type1Font source;
+    source.glyphs = {
+        {"gA", 'A', 600, 0, 0, 400, 400},      // no Unicode name: at its own code
+        {"B", 'B', 600, 0, 0, 400, 500},       // a Unicode name, encoded
+        {"gC", 'C', 600, 0, 0, 300, 300},      // its code is C's
+        {"C", -1, 600, 0, 0, 400, 600},        // not encoded, but named
+        {"uni0044", -1, 600, 0, 0, 400, 700},  // not encoded, named by its code
+        {"gE", -1, 600, 0, 0, 200, 200},       // neither: out of reach
+    };
+    ConvertedFont font;
+    ConversionFailure failure;
+    ASSERT_TRUE(convertPfa(source, font, failure)) << conversionErrorText(failure.error);
+    FreeTypeFace face(font.bytes.view().bytes());
+    ASSERT_NE(face.get(), nullptr);
+    const auto glyphNamed = [&](const char* name) { return FT_Get_Name_Index(face.get(), name); };
+    EXPECT_NE(glyphNamed("gA"), 0u);
+    EXPECT_EQ(FT_Get_Char_Index(face.get(), 'A'), glyphNamed("gA"));
+    EXPECT_EQ(FT_Get_Char_Index(face.get(), 'B'), glyphNamed("B"));
+    EXPECT_EQ(FT_Get_Char_Index(face.get(), 'C'), glyphNamed("C"));
+    EXPECT_EQ(FT_Get_Char_Index(face.get(), 'D'), glyphNamed("uni0044"));
+    FT_UInt glyph = 0;
+    unsigned codes = 0;
+    for (FT_ULong code = FT_Get_First_Char(face.get(), &glyph); glyph != 0; code = FT_Get_Next_Char(face.get(), code, &glyph)) {
+        ++codes;
+    }
+    EXPECT_EQ(codes, 4u);
 }
 
 }  // namespace

@@ -132,17 +132,17 @@ TEST(CloseStream, FlushesEvenAnEmptyBufferAndReturnsTheTotalOfEveryByte) {
     EXPECT_EQ(s.capture().bytes(), bytesOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-TEST(StreamErrorText, GivesEachNamedTextAndTheDefaultForCodesWithoutOne) {
+TEST(StreamErrorText, GivesEveryErrorCodeItsOwnTextAndOtherCodesTheDefault) {
     const std::pair<std::int16_t, std::string> cases[] = {
         {EStreamNoError, "Tovan Library: No Errors Detected"},
         {EStreamInitFailed, "Tovan Library: Initialization Failed"},
         {EStreamUndefinedOperator, "Tovan Library: Operator Number Undefined"},
-        {EStreamUndefinedAttribute, "Tovan Library: Number of Error Reported is Undefined"},
+        {EStreamUndefinedAttribute, "Tovan Library: Attribute Number Undefined"},
         {EStreamOutOfMemory, "Tovan Library: Out of Memory"},
         {EStreamZeroBufferSize, "Tovan Library: A Stream Buffer Size of Zero Was Requested"},
         {EStreamBufferOverflow, "Tovan Library: Stream Output Buffer Overflowed"},
         {EStreamFlushFailed, "Tovan Library: Attempt to Flush Output Buffer Failed"},
-        {EStreamNoFlushCallback, "Tovan Library: Number of Error Reported is Undefined"},
+        {EStreamNoFlushCallback, "Tovan Library: No Flush Callback Was Given"},
         {EStreamArrayTooLong, "Tovan Library: Array Element Count Exceeds 65535"},
         {-10, "Tovan Library: Number of Error Reported is Undefined"},
         {5, "Tovan Library: Number of Error Reported is Undefined"},

@@ -298,18 +298,37 @@ TEST(WriteOperatorWithAttributes, CoversEveryShapeAndLeavesTagsWithoutAWriterBar
                                     0xF8, 0x01, 0xF8, 0x02, 0x6F}));
 }
 
-TEST(WriteOperatorWithAttributes, AnUndefinedIdSilencesTheRestOfTheOperator) {
+// Ids and the code are looked up before anything is written: an undefined one refuses the
+// whole operator, with the error of the first undefined one in the operator's order.
+TEST(WriteOperatorWithAttributes, AnUndefinedIdOrCodeWritesNothingOfTheOperator) {
     AttributeDescriptor bad{}, good{};
     bad.id = 0x10;
     bad.type = 0xC0;
     bad.value.ubyte[0] = 7;
     good.id = 0x42;
     good.type = 0xC0;
-    CapturedStream s;
-    writeOperatorWithAttributes(s, 0xA0, &bad, &good, nullptr);
-    EXPECT_EQ(s.written(), bytesOf({0xC0, 7}));
-    EXPECT_EQ(s.get()->errorCode, EStreamUndefinedAttribute);
-    EXPECT_TRUE(s.capture().pieces.empty());
+    good.value.ubyte[0] = 8;
+    struct Case {
+        const char* name;
+        unsigned code;
+        const AttributeDescriptor* first;
+        const AttributeDescriptor* second;
+        std::int16_t error;
+    };
+    const Case cases[] = {
+        {"undefined id first", 0xA0, &bad, &good, EStreamUndefinedAttribute},
+        {"undefined id after a defined one", 0xA0, &good, &bad, EStreamUndefinedAttribute},
+        {"undefined code", 0x07, &good, &good, EStreamUndefinedOperator},
+        {"undefined id and code", 0x07, &good, &bad, EStreamUndefinedAttribute},
+    };
+    for (const Case& c : cases) {
+        CapturedStream s;
+        writeOperatorWithAttributes(s, c.code, c.first, c.second, nullptr);
+        EXPECT_TRUE(s.written().empty()) << c.name;
+        EXPECT_TRUE(s.capture().pieces.empty()) << c.name;
+        EXPECT_EQ(s.get()->errorCode, c.error) << c.name;
+        EXPECT_EQ(s.get()->errorCount, 1) << c.name;
+    }
 }
 
 // The operator is measured whole first: an array too long for its count token refuses it

@@ -197,7 +197,7 @@ TEST(CommandLine, AnOutputThatIsTheFontFileItselfIsRefusedAndTheFontKept) {
     for (const std::string& sameFile : {font, dir.file("sub/../font.ttf"), link}) {
         const auto run = runTool({"-o", sameFile, "-f", "Soft", "-t", font});
         EXPECT_EQ(run.status, 1) << sameFile;
-        EXPECT_EQ(run.err, "client: " + sameFile + " is the TrueType file " + font + "; it would be overwritten\n");
+        EXPECT_EQ(run.err, "client: " + sameFile + " is the font file " + font + "; it would be overwritten\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(readFile(font), fontBytes) << sameFile;
     }
@@ -291,7 +291,7 @@ TEST(StandardOutput, StandardOutputLedOntoTheFontFileIsRefusedAndTheFontKept) {
     std::ofstream(font, std::ios::binary) << fontBytes;
     const auto run = runTool({"-o", "-", "-f", "Soft", "-t", font}, font);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "client: - is the TrueType file " + font + "; it would be overwritten\n");
+    EXPECT_EQ(run.err, "client: - is the font file " + font + "; it would be overwritten\n");
     EXPECT_EQ(readFile(font), fontBytes);
 
     // Standard output led onto another file takes the job there.

@@ -5,6 +5,9 @@
 // output: every line goes to standard error.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,34 @@ TEST(FontKindRun, AFileWithoutAnOutlineFontIsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(piped.status, 1) << c.name;
         EXPECT_EQ(piped.out, "") << c.name;
         EXPECT_EQ(piped.err, line) << c.name;
+    }
+}
+
+// Neither is opened: a directory reads as nothing, and opening a named pipe would wait for a
+// writer that never comes.
+TEST(FontKindRun, ADirectoryOrANamedPipeGivenAsTheFontIsRefusedForWhatItIs) {
+    const struct {
+        const char* name;
+        bool (*make)(const std::string& path);
+        const char* why;
+    } cases[] = {
+        {"a directory", [](const std::string& path) { return std::filesystem::create_directory(path); },
+         "a directory, not a font file"},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+         "a named pipe, not a font file"},
+    };
+    const std::string earlierJob = "an earlier job, which a refused run leaves as it was";
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string font = dir.file("font");
+        ASSERT_TRUE(c.make(font)) << c.name;
+        const std::string job = dir.file("chart.job");
+        writeFile(job, toBytes(earlierJob));
+        const ToolRun run = runTool({"-o", job, "-f", "Soft", "-t", font});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err, "client: " + font + ": " + c.why + "\n") << c.name;
+        EXPECT_EQ(readFile(job), earlierJob) << c.name;
     }
 }
 

@@ -4,10 +4,14 @@
 // and otherwise stops with the line that names the package it needs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "fontjob.h"
 #include "support/tool.h"
+#include "support/type1font.h"
 #include "truetype/sfntbuilder.h"
 
 namespace tovan {
@@ -93,6 +97,54 @@ TEST(PostScriptFont, TheChosenFaceOfACollectionAloneDecidesTheConversion) {
     EXPECT_EQ(postScript.status, 1);
     EXPECT_EQ(postScript.out, refusalOf(font));
 }
+
+Type1Font boxType1() {
+    Type1Font font;
+    font.glyphs = {{"A", 'A', 600, 50, 0, 500, 700}};
+    return font;
+}
+
+// The metrics file a Type 1 font is read with is kept off the output as the font is,
+// whatever names the output: the file's own name, another link to it, standard output
+// appended to it.
+TEST(PostScriptFont, AnOutputThatIsTheMetricsFileOfAType1FontIsRefusedAndTheFileKept) {
+    ScratchDir dir;
+    const std::string font = dir.file("font.pfa");
+    const std::string metrics = dir.file("font.afm");
+    boxType1().write(font);
+    const std::string metricsText = "StartFontMetrics 2.0\nFontName TestType\nEndFontMetrics\n";
+    writeFile(metrics, toBytes(metricsText));
+    const std::string link = dir.file("link.afm");
+    ASSERT_EQ(::link(metrics.c_str(), link.c_str()), 0);
+    for (const std::string& output : {metrics, link}) {
+        const ToolRun run = runTool({"-o", output, "-f", "T", "-t", font});
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_EQ(run.err, "client: " + output + " is the metrics file " + metrics + "; it would be overwritten\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFile(metrics), metricsText) << output;
+    }
+    const ToolRun appended = runTool({"-o", "-", "-f", "T", "-t", font}, metrics);
+    EXPECT_EQ(appended.status, 1);
+    EXPECT_EQ(appended.err, "client: - is the metrics file " + metrics + "; it would be overwritten\n");
+    EXPECT_EQ(readFile(metrics), metricsText);
+}
+
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+// A font matrix of 0.125 gives an em of 8 units, which no TrueType head holds: the run
+// stops before the output is created, rather than ending "DONE" with a font no reader opens.
+TEST(PostScriptFont, AType1FontWithAnEmTrueTypeCannotHoldIsRefusedBeforeTheOutput) {
+    ScratchDir dir;
+    const std::string font = dir.file("small.pfa");
+    Type1Font source = boxType1();
+    source.fontMatrix = "0.125 0 0 0.125 0 0";
+    source.write(font);
+    const ToolRun run = runTool({"-o", dir.file("job"), "-f", "T", "-t", font});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "client: " + font + " has an em outside the 16 to 16384 units of a TrueType font\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("job")));
+}
+#endif
 
 }  // namespace
 }  // namespace tovan

@@ -9,6 +9,8 @@ python3-brotli), from fonts of Debian packages:
   the web fonts wrap exactly the tables of the .ttf.
 - cantarell-subset.woff: Cantarell Regular (fonts-cantarell), PostScript outlines, cut to
   the same codes and wrapped as WOFF.
+- vartestsans.woff2: the variable test font tests/fonts/variable/VarTestSans.ttf wrapped as
+  WOFF2, table for table.
 """
 import os
 from fontTools import subset
@@ -42,3 +44,5 @@ dejavu = TTFont(os.path.join(HERE, "dejavu-subset.ttf"), recalcTimestamp=False, 
 save(dejavu, "dejavu-subset.woff", "woff")
 save(dejavu, "dejavu-subset.woff2", "woff2")
 save(cut("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"), "cantarell-subset.woff", "woff")
+save(TTFont(os.path.join(HERE, "..", "..", "fonts", "variable", "VarTestSans.ttf"), recalcTimestamp=False,
+            recalcBBoxes=False), "vartestsans.woff2", "woff2")
