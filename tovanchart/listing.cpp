@@ -304,21 +304,6 @@ bool FaceLister::list(std::uint32_t face) {
 
 }  // namespace
 
-bool readMappedSpan(const FontInfo& fontInfo, MappedSpan& span) {
-    MappedCodes codes;
-    if (!readMappedCodes(fontInfo, codes)) return false;
-    span = MappedSpan{};
-    for (unsigned block = 0; block < codes.bits.size() / 32; ++block) {
-        unsigned long inBlock = 0;
-        for (unsigned code = block * 256; code < block * 256 + 256; ++code) inBlock += isMapped(codes, code);
-        if (inBlock == 0) continue;
-        if (span.codes == 0) span.firstBlock = block;
-        span.lastBlock = block;
-        span.codes += inBlock;
-    }
-    return true;
-}
-
 int listFontFaces(const Options& options) {
     std::FILE* file = std::fopen(options.trueTypeName, "rb");
     if (file == nullptr) {

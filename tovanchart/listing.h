@@ -9,16 +9,6 @@
 
 namespace tovan {
 
-// The codes a registered font maps: how many, and the first and last block that holds one.
-struct MappedSpan {
-    unsigned long codes = 0;
-    unsigned firstBlock = 0;  // both 0 when the font maps no code
-    unsigned lastBlock = 0;
-};
-
-// The span of the codes the font maps, asked of the library; false after printing why.
-bool readMappedSpan(const FontInfo& fontInfo, MappedSpan& span);
-
 // Lists every face of the TrueType file of `options` (only face -i when it is given) on
 // standard output. Returns the exit status: 1 when the file, or a face of it, could not be
 // listed, after printing why.

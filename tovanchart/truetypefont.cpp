@@ -2,6 +2,7 @@
 #include "tovanchart/truetypefont.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -200,6 +201,31 @@ bool readMappedCodes(FontInfo& fontInfo, const Options& options, MappedCodes& co
     }
     codes.readPlane = &readPlaneCodes;
     codes.user = &fontInfo.fontHandle;
+    return true;
+}
+
+bool readMappedSpan(const FontInfo& fontInfo, MappedSpan& span) {
+    BlockBits blocks;
+    if (!tovanttlib_GetMappedBlocks(fontInfo.fontHandle, blocks.bits)) return reportFailure("tovanttlib_GetMappedBlocks");
+    span = MappedSpan{};
+    std::array<std::uint8_t, codeBitSetBytes> codes{};
+    std::uint8_t codesPlane = 0xFF;  // the plane whose codes `codes` holds
+    for (unsigned block = 0; block <= lastChartBlock; ++block) {
+        if (!blocks.has(block)) continue;
+        if (planeOfBlock(block) != codesPlane) {
+            codesPlane = planeOfBlock(block);
+            if (!tovanttlib_GetPlaneCodes(fontInfo.fontHandle, codesPlane, codes.data())) {
+                return reportFailure("tovanttlib_GetPlaneCodes");
+            }
+        }
+        const std::size_t firstByte = (block % blocksPerPlane) * 256 / 8;
+        unsigned long inBlock = 0;
+        for (std::size_t byte = firstByte; byte < firstByte + 256 / 8; ++byte) inBlock += std::popcount(codes[byte]);
+        if (inBlock == 0) continue;
+        if (span.codes == 0) span.firstBlock = block;
+        span.lastBlock = block;
+        span.codes += inBlock;
+    }
     return true;
 }
 

@@ -65,6 +65,18 @@ bool noteVerticalForms(const FontInfo& fontInfo, const Options& options);
 // with its characters and then the characters of the plane's blocks. False after printing why.
 bool downloadTrueTypeFont(Stream* stream, const FontInfo& fontInfo, const Options& options, const MappedCodes* mapped);
 
+// The codes a registered font maps in every plane: how many, and the first and last block
+// that holds one.
+struct MappedSpan {
+    unsigned long codes = 0;
+    unsigned firstBlock = 0;  // both 0 when the font maps no code
+    unsigned lastBlock = 0;
+};
+
+// The span of the codes the font maps, asked of the library plane by plane; false after
+// printing why.
+bool readMappedSpan(const FontInfo& fontInfo, MappedSpan& span);
+
 // Fills `codes` with the blocks in which the font maps a code, in every plane, and has it
 // read each plane's codes from the library when the charts ask: the codes the download sends
 // a character for. False after printing why.
