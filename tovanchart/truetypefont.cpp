@@ -47,7 +47,7 @@ constexpr std::array<const char*, 8> fullRepertoireFaults{
     "its full-repertoire character map (format 12) has groups out of order or overlapping",
     "its full-repertoire character map (format 12) has a group past U+10FFFF",
     "its full-repertoire character map (format 12) maps codes to glyphs the font does not have",
-    "its full-repertoire character map (format 12) has more groups than the tool keeps",
+    "its full-repertoire character map (format 12) declares more groups than there are code points",
     "its full-repertoire character map (format 12) is malformed",
 };
 

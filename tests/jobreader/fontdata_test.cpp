@@ -254,6 +254,23 @@ TEST(CharacterDecoding, BrokenRecordsAreFoundAtTheirFirstFaultyByte) {
     }
 }
 
+TEST(PlaneFontNames, EveryPlaneNameGivesItsPlaneBackAndNoOtherNameIsAPlanes) {
+    for (unsigned plane = 0; plane <= lastPlane; ++plane) {
+        const std::string name = planeFontName("Math", static_cast<std::uint8_t>(plane));
+        EXPECT_EQ(planeOfFontName(name), plane) << name;
+        EXPECT_EQ(planeOfFontName(planeFontName("M", static_cast<std::uint8_t>(plane))), plane);
+    }
+    EXPECT_EQ(planeFontName("Math", 0), "Math");
+    EXPECT_EQ(planeFontName("Math", 1), "Math U+1xxxx");
+    EXPECT_EQ(planeFontName("Math", 15), "Math U+Fxxxx");
+    EXPECT_EQ(planeFontName("Math", 16), "Math U+10xxxx");
+    for (const char* name : {"Math", "U+1xxxx", " U+1xxxx", "Math U+0xxxx", "Math U+01xxxx", "Math U+11xxxx",
+                             "Math U+1Fxxxx", "Math U+fxxxx", "Math U+1XXXX", "Math U+1xxx", "MathU+1xxxx",
+                             "Math U+xxxx", "Math u+1xxxx", "Math U+100xxxx", "Courier         "}) {
+        EXPECT_EQ(planeOfFontName(name), 0) << name;
+    }
+}
+
 TEST(FontCollecting, FontDataOutsideItsBeginAndEndIsADownloadOrderFault) {
     const UByte name[] = {'F'};
     const struct {

@@ -126,42 +126,43 @@ TEST(PlaneRun, APlaneOneAndAPlaneTwoBlockChartTheirCodesFromTheirPlaneFonts) {
     }
 }
 
-// The blocks of a font's full-repertoire map, in every plane, by FreeType.
-std::vector<unsigned> freeTypeBlocks(const char* path) {
+// The blocks of these codes.
+std::vector<unsigned> blocksOfCodes(const std::set<std::uint32_t>& codes) {
     std::set<unsigned> blocks;
-    for (const std::uint32_t code : freeTypeCodes(path, 0, lastCodePoint)) blocks.insert(code >> 8);
+    for (const std::uint32_t code : codes) blocks.insert(code >> 8);
     return {blocks.begin(), blocks.end()};
 }
 
 TEST(PlaneRun, EveryPlaneWithMappedBlocksOnlyGivesOnePagePerMappedBlockAndOneFontPerPlane) {
     const struct {
         const char* path;
-        bool fourUp;
+        bool fourUpAndMarks;
         std::vector<std::string> fonts;
     } cases[] = {
-        {dejaVuSans, false, {"Soft", "Soft U+1xxxx"}},
-        {ipaGothic, true, {"Soft", "Soft U+2xxxx"}},
+        {dejaVuSans, true, {"Soft", "Soft U+1xxxx"}},
+        {ipaGothic, false, {"Soft", "Soft U+2xxxx"}},
     };
     for (const auto& c : cases) {
         if (!std::filesystem::exists(c.path)) GTEST_SKIP() << c.path << " is not installed";
-        const std::vector<unsigned> blocks = freeTypeBlocks(c.path);
+        const std::set<std::uint32_t> mapped = freeTypeCodes(c.path, 0, lastCodePoint);
+        const std::vector<unsigned> blocks = blocksOfCodes(mapped);
         ASSERT_GT(blocks.back(), 0xFFu);
-        std::vector<std::string> options{"-s", "-e", "-a", "0", "-z", "0x10FF"};
-        if (c.fourUp) options.push_back("-4");
+        std::vector<std::string> options{"-s", "-a", "0", "-z", "0x10FF"};
+        if (c.fourUpAndMarks) options.insert(options.end(), {"-4", "-e"});
         const PlaneRun run = runWith(c.path, options);
         EXPECT_EQ(run.console.status, 0);
         EXPECT_EQ(run.console.out, "fontHandle = 1\n" + std::string(c.path) + " mapping = 590\nclient: " +
                                        std::to_string(blocks.size()) + " of 4352 blocks have mapped codes\n" + done);
         EXPECT_EQ(blocksOf(run.charts), blocks) << c.path;
-        EXPECT_EQ(pageStructureOf(run.job.operators), expectedPageStructure(blocks, c.fourUp)) << c.path;
+        EXPECT_EQ(pageStructureOf(run.job.operators), expectedPageStructure(blocks, c.fourUpAndMarks)) << c.path;
         EXPECT_EQ(namesOf(run.job.operators, 0x4F), c.fonts);
         // Every mapped code of every plane sent once, to its plane's font.
         std::set<std::uint32_t> sent;
         for (const auto& [font, codes] : codePointsSent(run.job.operators)) sent.insert(codes.begin(), codes.end());
-        EXPECT_EQ(sent, freeTypeCodes(c.path, 0, lastCodePoint)) << c.path;
+        EXPECT_EQ(sent, mapped) << c.path;
+        if (!c.fourUpAndMarks) continue;
         // Marks in exactly the cells of the codes not mapped, beyond the BMP too (in the first
         // few charts there).
-        const std::set<std::uint32_t> mapped = freeTypeCodes(c.path, 0, lastCodePoint);
         std::size_t planeCharts = 0;
         for (const ReadChart& chart : run.charts) {
             if (chart.block <= 0xFF || planeCharts == 3) continue;
