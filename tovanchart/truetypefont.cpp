@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tovanchart/legacymapping.h"
+
 namespace tovan {
 
 namespace {
@@ -32,6 +34,9 @@ bool reportFailure(const char* call) {
     reportError(tovanttlib_GetLastError());
     return false;
 }
+
+// The mapping of a font whose own character map is a Unicode one.
+constexpr std::uint32_t unicodeMappingNumber = 590;
 
 std::uint16_t firstCode(const Options& options) { return static_cast<std::uint16_t>(options.firstBlock * 256); }
 std::uint16_t lastCode(const Options& options) { return static_cast<std::uint16_t>(options.lastBlock * 256 + 255); }
@@ -93,11 +98,27 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
         std::printf("%s face %u of %u\n", options.trueTypeName, static_cast<unsigned>(options.faceIndex),
                     static_cast<unsigned>(faceCount));
     }
-    if (options.mapping != fontInfo.mapping) {
+    if (options.mapping == fontInfo.mapping) return true;
+    // A Unicode font serves every mapping the tool has a character set for.
+    const LegacyMapping* legacy = fontInfo.mapping == unicodeMappingNumber ? findLegacyMapping(options.mapping) : nullptr;
+    if (legacy == nullptr) {
         std::printf("client: %s can only be used with mapping = %d\n", options.trueTypeName,
                     static_cast<int>(fontInfo.mapping));
+        if (fontInfo.mapping == unicodeMappingNumber) {
+            std::printf("client: its Unicode character map converts to mappings %s\n", legacyMappingList().c_str());
+        }
         return false;
     }
+    ConversionFailure failure;
+    if (!convertCharacterMap(fontInfo.fontHandle, *legacy, failure)) {
+        if (failure.call != nullptr) return reportFailure(failure.call);
+        std::printf("client: %s: Unicode character map not converted to mapping %u (%s): %s\n", options.trueTypeName,
+                    static_cast<unsigned>(legacy->number), legacy->name, failure.why.c_str());
+        return false;
+    }
+    std::printf("%s: Unicode character map converted to mapping %u (%s)\n", options.trueTypeName,
+                static_cast<unsigned>(legacy->number), legacy->name);
+    fontInfo.mapping = legacy->number;
     return true;
 }
 

@@ -1,0 +1,130 @@
+// The legacy mappings' character sets through the C library's iconv, and the character map
+// of a Unicode font converted to one of them.
+#include "tovanchart/legacymapping.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "sfnt/cmapwriter.h"
+#include "truetype/tovanttlib.h"
+
+namespace tovan {
+
+namespace {
+
+// An iconv descriptor from a character set to big-endian UCS-4, closed when it goes.
+class Converter {
+public:
+    explicit Converter(const char* characterSet) : descriptor_(iconv_open("UCS-4BE", characterSet)) {}
+    ~Converter() {
+        if (ready()) iconv_close(descriptor_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ready() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    enum class Outcome { character, incomplete, none };
+    // Converts the bytes as one code: a character when they all make exactly one character.
+    Outcome convert(const std::uint8_t* bytes, std::size_t count, std::uint32_t& character) {
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // every code starts afresh
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        std::size_t inLeft = count;
+        std::uint8_t out[8];
+        char* outAt = reinterpret_cast<char*>(out);
+        std::size_t outLeft = sizeof out;
+        const std::size_t result = iconv(descriptor_, &in, &inLeft, &outAt, &outLeft);
+        if (result == static_cast<std::size_t>(-1)) return errno == EINVAL ? Outcome::incomplete : Outcome::none;
+        if (inLeft != 0 || sizeof out - outLeft != 4) return Outcome::none;
+        character = std::uint32_t{out[0]} << 24 | std::uint32_t{out[1]} << 16 | std::uint32_t{out[2]} << 8 | out[3];
+        return Outcome::character;
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+std::uint16_t bmpCharacter(std::uint32_t character) {
+    return character <= 0xFFFF ? static_cast<std::uint16_t>(character) : 0;
+}
+
+}  // namespace
+
+const LegacyMapping* findLegacyMapping(std::uint16_t number) {
+    const auto row = std::ranges::find(legacyMappings, number, &LegacyMapping::number);
+    return row != std::end(legacyMappings) ? &*row : nullptr;
+}
+
+std::string legacyMappingList() {
+    std::string list;
+    for (const LegacyMapping& mapping : legacyMappings) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string(mapping.number) + " (" + mapping.name + ")";
+    }
+    return list;
+}
+
+bool charactersOf(const LegacyMapping& mapping, CodeCharacters& characters) {
+    Converter converter(mapping.characterSet);
+    if (!converter.ready()) return false;
+    characters.fill(0);
+    // A byte that is only the start of a character is a lead byte: its block holds the
+    // codes of its pairs. Any other byte's block holds no code.
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+        const std::uint8_t single[] = {static_cast<std::uint8_t>(lead)};
+        std::uint32_t character = 0;
+        const auto outcome = converter.convert(single, 1, character);
+        if (outcome == Converter::Outcome::character) characters[lead] = bmpCharacter(character);
+        if (outcome != Converter::Outcome::incomplete) continue;
+        for (unsigned trail = 0; trail < 0x100; ++trail) {
+            const std::uint8_t pair[] = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
+            if (converter.convert(pair, 2, character) == Converter::Outcome::character) {
+                characters[lead << 8 | trail] = bmpCharacter(character);
+            }
+        }
+    }
+    return true;
+}
+
+bool writeMappingSubtable(const CodeCharacters& characters, std::span<const std::uint16_t> unicodeGlyphs,
+                          ByteBuffer& subtable) {
+    std::vector<CodeGlyph> codes;
+    // The last code stays out: 0xFFFF closes every subtable.
+    for (std::uint32_t code = 0; code < 0xFFFF; ++code) {
+        const std::uint16_t character = characters[code];
+        // Code 0 stands for character 0 only as a single byte.
+        if (character == 0 && code != 0) continue;
+        const std::uint16_t glyph = character < unicodeGlyphs.size() ? unicodeGlyphs[character] : 0;
+        if (glyph != 0) codes.push_back({static_cast<std::uint16_t>(code), glyph});
+    }
+    return writeFormat4Subtable(subtable, codes);
+}
+
+bool convertCharacterMap(std::uint8_t fontHandle, const LegacyMapping& mapping, ConversionFailure& failure) {
+    auto characters = std::make_unique<CodeCharacters>();
+    if (!charactersOf(mapping, *characters)) {
+        failure.why = std::string("the C library's iconv cannot convert character set ") + mapping.characterSet;
+        return false;
+    }
+    std::vector<std::uint16_t> unicodeGlyphs(0x10000);
+    if (!tovanttlib_GetGlyphs(fontHandle, 0, 0xFFFF, unicodeGlyphs.data())) {
+        failure.call = "tovanttlib_GetGlyphs";
+        return false;
+    }
+    ByteBuffer subtable;
+    if (!writeMappingSubtable(*characters, unicodeGlyphs, subtable)) {
+        failure.why = "its codes do not fit one format 4 character map";
+        return false;
+    }
+    if (!tovanttlib_SetCharacterMap(fontHandle, subtable.data(), static_cast<std::uint32_t>(subtable.size()),
+                                    mapping.number)) {
+        failure.call = "tovanttlib_SetCharacterMap";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tovan
