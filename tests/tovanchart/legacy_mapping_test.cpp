@@ -123,7 +123,7 @@ TEST(LegacyMappingRun, EachCodeOfEachMappingDrawsTheGlyphOfItsCharacter) {
 }
 
 // Blocks of mapping 619 that hold a code of one of the font's characters: 0x00 (0x5C,
-// 0xB1), 0x81 (the wave dash and the yen sign), 0x82 (hiragana), 0x88 (two kanji of level
+// 0xB1), 0x81 (the full-width tilde), 0x82 (hiragana), 0x88 (two kanji of level
 // 1) and 0x92 (zhong).
 TEST(LegacyMappingRun, OnlyTheBlocksOfTheMappingsCodesAreCharted) {
     ScratchDir dir;
