@@ -16,6 +16,10 @@ namespace tovan {
 
 namespace {
 
+std::uint16_t bmpCharacter(std::uint32_t character) {
+    return character <= 0xFFFF ? static_cast<std::uint16_t>(character) : 0;
+}
+
 // An iconv descriptor from a character set to big-endian UCS-4, closed when it goes.
 class Converter {
 public:
@@ -30,26 +34,65 @@ public:
     enum class Outcome { character, incomplete, none };
     // Converts the bytes as one code: a character when they all make exactly one character.
     Outcome convert(const std::uint8_t* bytes, std::size_t count, std::uint32_t& character) {
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // every code starts afresh
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
-        std::size_t inLeft = count;
         std::uint8_t out[8];
-        char* outAt = reinterpret_cast<char*>(out);
-        std::size_t outLeft = sizeof out;
-        const std::size_t result = iconv(descriptor_, &in, &inLeft, &outAt, &outLeft);
+        std::size_t used = 0;
+        std::size_t made = 0;
+        const std::size_t result = run(bytes, count, out, sizeof out, used, made);
         if (result == static_cast<std::size_t>(-1)) return errno == EINVAL ? Outcome::incomplete : Outcome::none;
-        if (inLeft != 0 || sizeof out - outLeft != 4) return Outcome::none;
-        character = std::uint32_t{out[0]} << 24 | std::uint32_t{out[1]} << 16 | std::uint32_t{out[2]} << 8 | out[3];
+        if (used != count || made != 4) return Outcome::none;
+        character = ucs4(out);
         return Outcome::character;
     }
 
+    // Converts the 256 pairs of lead byte `lead` into `characters`, many pairs in one call:
+    // a call stops at a pair the set does not define, which stands for no character, and
+    // the next call starts after it. False when some pair did not make exactly one
+    // character of its two bytes (the pairs must then be converted one by one).
+    bool convertPairs(unsigned lead, CodeCharacters& characters) {
+        std::array<std::uint8_t, 512> pairs;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            pairs[2 * trail] = static_cast<std::uint8_t>(lead);
+            pairs[2 * trail + 1] = static_cast<std::uint8_t>(trail);
+        }
+        std::array<std::uint8_t, 1024> out;
+        for (std::size_t at = 0; at < pairs.size();) {
+            std::size_t used = 0;
+            std::size_t made = 0;
+            const std::size_t result = run(pairs.data() + at, pairs.size() - at, out.data(), out.size(), used, made);
+            if (used != made / 4 * 2 || made % 4 != 0) return false;
+            for (std::size_t i = 0; i < made / 4; ++i) {
+                characters[lead << 8 | (at / 2 + i)] = bmpCharacter(ucs4(out.data() + 4 * i));
+            }
+            at += used;
+            if (result == static_cast<std::size_t>(-1)) {
+                if (errno != EILSEQ && errno != EINVAL) return false;
+                at += 2;  // the pair the set does not define
+            }
+        }
+        return true;
+    }
+
 private:
+    static std::uint32_t ucs4(const std::uint8_t* bytes) {
+        return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    }
+
+    // One iconv call from a fresh state: how many bytes it used and how many it made.
+    std::size_t run(const std::uint8_t* bytes, std::size_t count, std::uint8_t* out, std::size_t room,
+                    std::size_t& used, std::size_t& made) {
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        std::size_t inLeft = count;
+        char* outAt = reinterpret_cast<char*>(out);
+        std::size_t outLeft = room;
+        const std::size_t result = iconv(descriptor_, &in, &inLeft, &outAt, &outLeft);
+        used = count - inLeft;
+        made = room - outLeft;
+        return result;
+    }
+
     iconv_t descriptor_;
 };
-
-std::uint16_t bmpCharacter(std::uint32_t character) {
-    return character <= 0xFFFF ? static_cast<std::uint16_t>(character) : 0;
-}
 
 }  // namespace
 
@@ -78,7 +121,8 @@ bool charactersOf(const LegacyMapping& mapping, CodeCharacters& characters) {
         std::uint32_t character = 0;
         const auto outcome = converter.convert(single, 1, character);
         if (outcome == Converter::Outcome::character) characters[lead] = bmpCharacter(character);
-        if (outcome != Converter::Outcome::incomplete) continue;
+        if (outcome != Converter::Outcome::incomplete || converter.convertPairs(lead, characters)) continue;
+        std::fill_n(characters.begin() + (lead << 8), 0x100, std::uint16_t{0});
         for (unsigned trail = 0; trail < 0x100; ++trail) {
             const std::uint8_t pair[] = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
             if (converter.convert(pair, 2, character) == Converter::Outcome::character) {

@@ -4,8 +4,10 @@
 // downloads exactly as a font whose own subtable is in that mapping, the refusals leave an
 // earlier job as it was, and a font of its own legacy subtable downloads as it always did.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <memory>
 #include <map>
 
 #include "fontjob.h"
@@ -88,6 +90,48 @@ std::vector<std::uint16_t> fontCharacters() {
 std::string convertedLine(const std::string& path, const LegacyMapping& mapping) {
     return path + ": Unicode character map converted to mapping " + std::to_string(mapping.number) + " (" +
            mapping.name + ")\n";
+}
+
+// What iconv makes of a code's bytes on their own: one character from all of them, or none.
+std::uint32_t characterOfBytes(iconv_t converter, const std::uint8_t* bytes, std::size_t count) {
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+    std::size_t inLeft = count;
+    std::uint8_t out[16];
+    char* outAt = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    if (iconv(converter, &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+        outLeft != sizeof out - 4) {
+        return UINT32_MAX;
+    }
+    return std::uint32_t{out[0]} << 24 | std::uint32_t{out[1]} << 16 | std::uint32_t{out[2]} << 8 | out[3];
+}
+
+// The table converts many codes per call; each must stand for what its bytes convert to
+// alone: a single byte, or a pair whose first byte is no character by itself.
+TEST(LegacyMappingCharacters, EachCodeStandsForTheCharacterItsBytesAloneConvertTo) {
+    for (const LegacyMapping& mapping : legacyMappings) {
+        SCOPED_TRACE(mapping.name);
+        auto characters = std::make_unique<CodeCharacters>();
+        ASSERT_TRUE(charactersOf(mapping, *characters));
+        const iconv_t converter = iconv_open("UCS-4BE", mapping.characterSet);
+        ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+        std::size_t mismatches = 0, codes = 0;
+        for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
+            std::uint32_t expected = UINT32_MAX;
+            if (code < 0x100) expected = characterOfBytes(converter, bytes + 1, 1);
+            else if (characterOfBytes(converter, bytes, 1) == UINT32_MAX) expected = characterOfBytes(converter, bytes, 2);
+            const std::uint16_t character = expected <= 0xFFFF ? static_cast<std::uint16_t>(expected) : 0;
+            if ((*characters)[code] != character && mismatches++ < 5) {
+                ADD_FAILURE() << std::hex << "code 0x" << code << ": 0x" << (*characters)[code] << ", not 0x" << character;
+            }
+            codes += character != 0 ? 1 : 0;
+        }
+        iconv_close(converter);
+        EXPECT_EQ(mismatches, 0u);
+        EXPECT_GT(codes, 7000u) << "a two-byte set";
+    }
 }
 
 TEST(LegacyMappingRun, EachCodeOfEachMappingDrawsTheGlyphOfItsCharacter) {
