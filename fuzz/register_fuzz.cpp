@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <vector>
 #include <cstring>
 
 #include "fuzz/memoryfont.h"
@@ -107,8 +108,9 @@ void convertMapping(const std::uint8_t* data, std::size_t size, const tovan::Fon
     const tovan::LegacyMapping& mapping = tovan::legacyMappings[at(8) % std::size(tovan::legacyMappings)];
     static std::uint16_t unicodeGlyphs[0x10000];
     if (!tovan::tovanttlib_GetGlyphs(info.fontHandle, 0, 0xFFFF, unicodeGlyphs)) std::abort();
+    const std::vector<tovan::CodeGlyph> codes = tovan::mappingGlyphs(charactersOf(mapping), unicodeGlyphs);
     tovan::ByteBuffer subtable;
-    if (tovan::writeMappingSubtable(charactersOf(mapping), unicodeGlyphs, subtable)) {
+    if (!codes.empty() && tovan::writeFormat4Subtable(subtable, codes)) {
         if (!tovan::tovanttlib_SetCharacterMap(info.fontHandle, subtable.data(),
                                                static_cast<std::uint32_t>(subtable.size()), mapping.number)) {
             std::abort();

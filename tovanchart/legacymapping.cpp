@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "sfnt/cmapwriter.h"
 #include "truetype/tovanttlib.h"
 
 namespace tovan {
@@ -133,10 +132,8 @@ bool charactersOf(const LegacyMapping& mapping, CodeCharacters& characters) {
     return true;
 }
 
-bool writeMappingSubtable(const CodeCharacters& characters, std::span<const std::uint16_t> unicodeGlyphs,
-                          ByteBuffer& subtable) {
+std::vector<CodeGlyph> mappingGlyphs(const CodeCharacters& characters, std::span<const std::uint16_t> unicodeGlyphs) {
     std::vector<CodeGlyph> codes;
-    // The last code stays out: 0xFFFF closes every subtable.
     for (std::uint32_t code = 0; code < 0xFFFF; ++code) {
         const std::uint16_t character = characters[code];
         // Code 0 stands for character 0 only as a single byte.
@@ -144,7 +141,7 @@ bool writeMappingSubtable(const CodeCharacters& characters, std::span<const std:
         const std::uint16_t glyph = character < unicodeGlyphs.size() ? unicodeGlyphs[character] : 0;
         if (glyph != 0) codes.push_back({static_cast<std::uint16_t>(code), glyph});
     }
-    return writeFormat4Subtable(subtable, codes);
+    return codes;
 }
 
 bool convertCharacterMap(std::uint8_t fontHandle, const LegacyMapping& mapping, ConversionFailure& failure) {
@@ -158,8 +155,13 @@ bool convertCharacterMap(std::uint8_t fontHandle, const LegacyMapping& mapping, 
         failure.call = "tovanttlib_GetGlyphs";
         return false;
     }
+    const std::vector<CodeGlyph> codes = mappingGlyphs(*characters, unicodeGlyphs);
+    if (codes.empty()) {
+        failure.why = std::string("the font has a glyph for no character of ") + mapping.characterSet;
+        return false;
+    }
     ByteBuffer subtable;
-    if (!writeMappingSubtable(*characters, unicodeGlyphs, subtable)) {
+    if (!writeFormat4Subtable(subtable, codes)) {
         failure.why = "its codes do not fit one format 4 character map";
         return false;
     }

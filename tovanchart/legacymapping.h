@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "sfnt/bytebuffer.h"
+#include "sfnt/cmapwriter.h"
 
 namespace tovan {
 
@@ -40,11 +40,10 @@ using CodeCharacters = std::array<std::uint16_t, 0x10000>;
 // Fills `characters` through iconv. False when the C library cannot convert the set.
 bool charactersOf(const LegacyMapping& mapping, CodeCharacters& characters);
 
-// The format 4 subtable of the mapping's codes: each code whose character the font maps
-// takes that character's glyph (`unicodeGlyphs`, the font's glyph of each Unicode code).
-// False when the codes do not fit one subtable.
-bool writeMappingSubtable(const CodeCharacters& characters, std::span<const std::uint16_t> unicodeGlyphs,
-                          ByteBuffer& subtable);
+// The codes of the mapping whose characters the font maps, in code order, each with that
+// character's glyph (`unicodeGlyphs`: the font's glyph of each Unicode code). The last code,
+// 0xFFFF, stays out: it closes every format 4 subtable.
+std::vector<CodeGlyph> mappingGlyphs(const CodeCharacters& characters, std::span<const std::uint16_t> unicodeGlyphs);
 
 // Why a conversion failed: the library call that failed (its reason is the library's last
 // error), or else the reason in words.

@@ -259,6 +259,8 @@ TEST(LegacyMappingRun, RefusalsLeaveAnEarlierJobAsItWas) {
     ScratchDir dir;
     const std::string unicodePath = dir.file("unicode.ttf");
     writeFile(unicodePath, fontOf({0x0041, 0x3042}, 1));
+    const std::string hangulPath = dir.file("hangul.ttf");
+    writeFile(hangulPath, fontOf({0xAC00, 0xD55C}, 1));
     const std::string wansungPath = dir.file("wansung.ttf");
     writeFile(wansungPath, fontOf({0x0041, 0xB0A1}, 5));
     const std::string list =
@@ -274,6 +276,9 @@ TEST(LegacyMappingRun, RefusalsLeaveAnEarlierJobAsItWas) {
          "fontHandle = 1\nFONT mapping = 590\nclient: FONT can only be used with mapping = 590\n" + list},
         {"a mapping the help does not list", unicodePath, "1234",
          "fontHandle = 1\nFONT mapping = 590\nclient: FONT can only be used with mapping = 590\n" + list},
+        {"a Unicode font of no character of the set", hangulPath, "619",
+         "fontHandle = 1\nFONT mapping = 590\nclient: FONT: Unicode character map not converted to mapping 619 "
+         "(Win31J): the font has a glyph for no character of CP932\n"},
         {"a font of its own Wansung subtable asked for UHC", wansungPath, "680",
          "fontHandle = 1\nFONT mapping = 616\nclient: FONT can only be used with mapping = 616\n"},
         {"a font of its own Wansung subtable asked for Win31J", wansungPath, "619",
