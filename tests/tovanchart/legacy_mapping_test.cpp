@@ -158,6 +158,12 @@ TEST(LegacyMappingRun, EachCodeOfEachMappingDrawsTheGlyphOfItsCharacter) {
         const Bytes rebuilt = toBytes(readFile(fonts + "/Legacy.ttf"));
         FreeTypeFace face(rebuilt);
         ASSERT_NE(face.get(), nullptr);
+        // The Windows encoding whose fonts the mapping's are: GB 2312 and UHC have none of
+        // their own, and go with GBK's and KS X 1001's.
+        const std::map<std::uint16_t, FT_UShort> encodings{{619, 2}, {579, 3}, {643, 3}, {596, 4}, {616, 5}, {680, 5}};
+        ASSERT_EQ(face.get()->num_charmaps, 1);
+        EXPECT_EQ(face.get()->charmaps[0]->platform_id, 3);
+        EXPECT_EQ(face.get()->charmaps[0]->encoding_id, encodings.at(mapping.number));
         FT_Set_Charmap(face.get(), face.get()->charmaps[0]);
         for (const CodeCase& c : codeCases) {
             if (c.mapping != mapping.number) continue;
