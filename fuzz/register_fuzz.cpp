@@ -4,16 +4,24 @@
 // successful registration kept, then downloads the whole font and a range of its codes into
 // a memory stream and asks for the widths of that range; then does the same for a range of
 // code points in a plane the input chooses, through the full-repertoire subtable (format
-// 12), with that plane font's header, its codes and the blocks of every plane. Any crash,
-// out-of-bounds read, undefined behaviour or leaked block is a fault: a hostile font must
-// only ever be refused, and a hostile format 12 subtable only ever leave the font its BMP.
+// 12), with that plane font's header, its codes and the blocks of every plane. A face with a
+// Unicode map is then converted to one of the legacy mappings as the chart tool converts it,
+// and given a character map cut from the input itself, and exercised again after each. Any
+// crash, out-of-bounds read, undefined behaviour or leaked block is a fault: a hostile font
+// must only ever be refused, and a hostile format 12 subtable only ever leave the font its BMP.
 // Seeds: fuzz/seeds/register (built collections, fonts with GSUB vertical forms, and fonts
 // with format 12 subtables, well-formed and hostile).
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <vector>
 #include <cstring>
 
 #include "fuzz/memoryfont.h"
+#include "sfnt/bytebuffer.h"
+#include "tovanchart/legacymapping.h"
 #include "truetype/cmap.h"
 #include "truetype/fontrecord.h"
 #include "truetype/registry.h"
@@ -117,6 +125,41 @@ void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo&
     exercisePlane(info.fontHandle, static_cast<std::uint8_t>(at(8) % 17), first, last, fontSize, at(7));
 }
 
+// The codes of each legacy mapping, converted once for the whole run.
+const tovan::CodeCharacters& charactersOf(const tovan::LegacyMapping& mapping) {
+    static std::array<std::unique_ptr<tovan::CodeCharacters>, std::size(tovan::legacyMappings)> converted;
+    auto& characters = converted[static_cast<std::size_t>(&mapping - tovan::legacyMappings)];
+    if (!characters) {
+        characters = std::make_unique<tovan::CodeCharacters>();
+        if (!tovan::charactersOf(mapping, *characters)) std::abort();
+    }
+    return *characters;
+}
+
+// A font whose own map is a Unicode one charted in a legacy mapping, the way the chart tool
+// converts it; then a map of bytes cut from the input, which the library must check as it
+// checks a font's own.
+void convertMapping(const std::uint8_t* data, std::size_t size, const tovan::FontInfo& info) {
+    if (info.mapping != 590) return;
+    const auto at = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t{0}; };
+    const tovan::LegacyMapping& mapping = tovan::legacyMappings[at(8) % std::size(tovan::legacyMappings)];
+    static std::uint16_t unicodeGlyphs[0x10000];
+    if (!tovan::tovanttlib_GetGlyphs(info.fontHandle, 0, 0xFFFF, unicodeGlyphs)) std::abort();
+    const std::vector<tovan::CodeGlyph> codes = tovan::mappingGlyphs(charactersOf(mapping), unicodeGlyphs);
+    tovan::ByteBuffer subtable;
+    if (!codes.empty() && tovan::writeFormat4Subtable(subtable, codes)) {
+        if (!tovan::tovanttlib_SetCharacterMap(info.fontHandle, subtable.data(),
+                                               static_cast<std::uint32_t>(subtable.size()), mapping.number)) {
+            std::abort();
+        }
+        exercise(data, size, tovan::FontInfo{info.fontHandle, mapping.number});
+    }
+    const std::size_t from = size == 0 ? 0 : at(9) % size;
+    if (tovan::tovanttlib_SetCharacterMap(info.fontHandle, data + from, static_cast<std::uint32_t>(size - from), 643)) {
+        exercise(data, size, tovan::FontInfo{info.fontHandle, 643});
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,7 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool registered = tovan::tovanttlib_RegisterFontFace(seek, read, &file, face, &info);
         // A face at or beyond the count never registers.
         if (registered && (!counted || face >= faceCount)) std::abort();
-        if (registered) exercise(data, size, info);
+        if (registered) {
+            exercise(data, size, info);
+            convertMapping(data, size, info);
+        }
     }
     tovan::tovanttlib_Terminate();
     if (liveBlocks != 0) std::abort();

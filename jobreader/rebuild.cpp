@@ -39,10 +39,12 @@ JobError assemble(std::vector<SfntTable> tables, std::size_t headerOffset, std::
     return {};
 }
 
-// The platform 3 encoding that gives the mapping number back on registration.
+// The platform 3 encoding that gives the mapping number back on registration. GB 2312
+// (579) and UHC (680) have no encoding of their own: they are the PRC and Wansung
+// encodings' sets, GBK and KS X 1001, narrowed and widened.
 std::uint16_t encodingOf(std::uint16_t mapping) {
-    constexpr std::pair<std::uint16_t, std::uint16_t> encodings[] = {{621, 0}, {590, 1}, {619, 2},
-                                                                     {643, 3}, {596, 4}, {616, 5}};
+    constexpr std::pair<std::uint16_t, std::uint16_t> encodings[] = {{621, 0}, {590, 1}, {619, 2}, {643, 3},
+                                                                     {596, 4}, {616, 5}, {579, 3}, {680, 5}};
     for (const auto& [m, e] : encodings) {
         if (m == mapping) return e;
     }

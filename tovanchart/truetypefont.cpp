@@ -9,6 +9,7 @@
 
 #include "jobreader/planefont.h"
 #include "tovanchart/blocks.h"
+#include "tovanchart/legacymapping.h"
 
 namespace tovan {
 
@@ -90,6 +91,8 @@ bool downloadPlane(Stream* stream, const FontInfo& fontInfo, const Options& opti
 bool readPlaneCodes(void* fontHandle, std::uint8_t plane, std::uint8_t* codeBits) {
     return tovanttlib_GetPlaneCodes(*static_cast<std::uint8_t*>(fontHandle), plane, codeBits);
 }
+// The mapping of a font whose own character map is a Unicode one.
+constexpr std::uint32_t unicodeMappingNumber = 590;
 
 }  // namespace
 
@@ -148,11 +151,27 @@ bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Option
         std::printf("%s face %u of %u\n", options.trueTypeName, static_cast<unsigned>(options.faceIndex),
                     static_cast<unsigned>(faceCount));
     }
-    if (options.mapping != fontInfo.mapping) {
+    if (options.mapping == fontInfo.mapping) return true;
+    // A Unicode font serves every mapping the tool has a character set for.
+    const LegacyMapping* legacy = fontInfo.mapping == unicodeMappingNumber ? findLegacyMapping(options.mapping) : nullptr;
+    if (legacy == nullptr) {
         std::printf("client: %s can only be used with mapping = %d\n", options.trueTypeName,
                     static_cast<int>(fontInfo.mapping));
+        if (fontInfo.mapping == unicodeMappingNumber) {
+            std::printf("client: its Unicode character map converts to mappings %s\n", legacyMappingList().c_str());
+        }
         return false;
     }
+    MappingFailure failure;
+    if (!convertCharacterMap(fontInfo.fontHandle, *legacy, failure)) {
+        if (failure.call != nullptr) return reportFailure(failure.call);
+        std::printf("client: %s: Unicode character map not converted to mapping %u (%s): %s\n", options.trueTypeName,
+                    static_cast<unsigned>(legacy->number), legacy->name, failure.why.c_str());
+        return false;
+    }
+    std::printf("%s: Unicode character map converted to mapping %u (%s)\n", options.trueTypeName,
+                static_cast<unsigned>(legacy->number), legacy->name);
+    fontInfo.mapping = legacy->number;
     return true;
 }
 

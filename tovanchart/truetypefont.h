@@ -1,5 +1,6 @@
 // The TrueType font steps of a run: the faces of the file counted, the library set up with
-// the tool's memory callbacks, the font registered and its mapping checked, the font
+// the tool's memory callbacks, the font registered and its mapping checked (or its Unicode
+// map converted to the legacy mapping asked for), the font
 // downloaded into the job, and every library failure printed by the name of its error code;
 // and the codes the font maps, for the charts that ask.
 #pragma once
@@ -46,7 +47,9 @@ std::uint32_t countFontFaces(FontFile& font);
 
 // Initialises the library, registers the face of the font, prints its handle and mapping
 // (and, for a file of several faces, which face it is), and checks that the mapping is the
-// one asked for. False after printing why.
+// one asked for; a font whose map is a Unicode one is converted to a legacy mapping asked
+// for, with a line saying so, and `fontInfo.mapping` is then that mapping. False after
+// printing why.
 bool registerTrueTypeFont(TrueTypeLibrary& library, FontFile& font, const Options& options, std::uint32_t faceCount,
                           FontInfo& fontInfo);
 

@@ -2,9 +2,10 @@
 // callbacks, the result of a registration, the error codes, the calls that set the
 // library up, count the faces of a file, register and remove fonts and report the last
 // failure, the downloads that
-// write a registered font into a TOVAN stream, the set of codes a font maps, and the
-// width query; and the same for Unicode code points above U+FFFF, which travel in soft
-// fonts of their own, one for each plane.
+// write a registered font into a TOVAN stream, the set of codes a font maps, the glyph of
+// each code and a character map put in place of the font's, and the width query; and the
+// same for Unicode code points above U+FFFF, which travel in soft fonts of their own, one
+// for each plane.
 #pragma once
 
 #include <cstddef>
@@ -94,6 +95,28 @@ bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits);
 // forms its header carries (from mort, or GSUB's 'vert' feature); 0 when it has none. A
 // null `pairCount` fails with EInvalidFontInfoPointer.
 bool tovanttlib_GetVerticalPairCount(std::uint8_t fontHandle, std::uint16_t* pairCount);
+
+// The glyph of each code from `firstCode` to `lastCode` (inclusive) into `glyphs`, one
+// entry per code, 0 for a code the font does not map: the glyphs a range download sends.
+// A first code above the last fails with EInvalidCharRange, a null `glyphs` with
+// EInvalidWidthsPtr.
+bool tovanttlib_GetGlyphs(std::uint8_t fontHandle, std::uint16_t firstCode, std::uint16_t lastCode,
+                          std::uint16_t* glyphs);
+
+// Puts the caller's character map in place of the font's: `subtable` is a Windows format 4
+// subtable as a cmap table holds it (format, length and language first; `length` bytes are
+// readable, of which the subtable's own length field counts the ones used), and `mapping`
+// the number of the character set its codes belong to. The library keeps a copy; from then
+// on the font's codes are those of the subtable and its mapping is `mapping`, for every
+// download, the font header (whose descriptor carries the number and whose segments follow
+// it, as for a font whose own subtable is in that mapping) and the width query. The mapping
+// may be any number, also one that no encoding of a font's own subtable gives (579 for
+// GB 2312, 680 for UHC). A subtable that fails the checks the font's own passes at
+// registration fails with EInvalidFont and leaves the font's map as it was. A mapping other
+// than 590 also leaves the font no codes above U+FFFF (fullRepertoireAbsent). Meant for a
+// font no character of which was downloaded yet.
+bool tovanttlib_SetCharacterMap(std::uint8_t fontHandle, const std::uint8_t* subtable, std::uint32_t length,
+                                std::uint32_t mapping);
 
 // The width of each code from `firstCode` to `lastCode` (inclusive) into `widths`, one
 // entry per code: the advance of the code's glyph times the integer part of `size`,

@@ -253,7 +253,7 @@ TEST(StandardOutput, TheJobIsTheSameRunsFileAndTheConsoleLinesGoToStandardError)
         {"resident font", {"-f", "Courier", "-a", "3", "-z", "4"}, 0},
         {"4-up resident font", {"-f", "Courier", "-4", "-v"}, 0},
         {"downloaded font with its progress lines", {"-f", "DejaVu", "-t", dejaVuSans, "-s", "-e", "-z", "3"}, 0},
-        {"mapping refused after the file was created", {"-f", "DejaVu", "-t", dejaVuSans, "-m", "616"}, 1},
+        {"mapping refused after the file was created", {"-f", "DejaVu", "-t", dejaVuSans, "-m", "621"}, 1},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -315,8 +315,11 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
     const Failure cases[] = {
         {"a face the library refuses", notATrueTypeFile(), {},
          "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n", false},
-        {"mapping 619 asked of a Unicode font", {}, {"-m", "619"},
-         registered + "client: FONT can only be used with mapping = 590\n", false},
+        {"mapping 621 asked of a Unicode font", {}, {"-m", "621"},
+         registered + "client: FONT can only be used with mapping = 590\n" +
+             "client: its Unicode character map converts to mappings 619 (Win31J), 579 (GB-2312), 643 (GBK), "
+             "596 (BIG5), 616 (KSC5601-1987), 680 (UHC)\n",
+         false},
         {"a ShiftJIS font without -m", shiftJisFont(), {},
          "fontHandle = 1\nFONT mapping = 619\nclient: FONT can only be used with mapping = 619\n", false},
         {"header table past the end of the file", fontWithPrepPastTheEnd(), {},
