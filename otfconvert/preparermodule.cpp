@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "otfconvert/bitmapfont.h"
 #include "otfconvert/instance.h"
 #include "otfconvert/type1.h"
 #include "otfconvert/webfont.h"
@@ -16,15 +17,27 @@ namespace {
 
 using Conversion = bool (*)(const char*, std::uint32_t, ConvertedFont&, ConversionFailure&);
 
-template <Conversion conversion>
-bool prepare(const char* path, std::uint32_t faceIndex, PreparedFont* font, ConversionFailure* failure) {
-    ConvertedFont converted;
-    const bool done = conversion(path, faceIndex, converted, *failure);
+// Hands a converted font over as a malloc block.
+bool handOver(bool done, ConvertedFont& converted, PreparedFont* font) {
     font->size = converted.bytes.size();
     font->glyphCount = converted.glyphCount;
     font->outlinesConverted = converted.outlinesConverted;
+    font->strikeWidth = converted.strikeWidth;
+    font->strikeHeight = converted.strikeHeight;
     font->bytes = converted.bytes.release();
     return done;
+}
+
+template <Conversion conversion>
+bool prepare(const char* path, std::uint32_t faceIndex, PreparedFont* font, ConversionFailure* failure) {
+    ConvertedFont converted;
+    return handOver(conversion(path, faceIndex, converted, *failure), converted, font);
+}
+
+bool convertBitmaps(const char* path, std::uint32_t faceIndex, std::uint32_t strikePixels, PreparedFont* font,
+                    ConversionFailure* failure) {
+    ConvertedFont converted;
+    return handOver(convertBitmapFontFile(path, faceIndex, {strikePixels}, converted, *failure), converted, font);
 }
 
 bool convertType1Face(const char* path, std::uint32_t, ConvertedFont& font, ConversionFailure& failure) {
@@ -92,7 +105,7 @@ bool makeInstance(const char* path, std::uint32_t faceIndex, std::uint32_t named
 constexpr FontPreparer preparer{
     fontPreparerInterface,   prepare<convertFontFile>, prepare<unpackWebFontFile>, prepare<convertType1Face>,
     readDesignSpace,         releaseDesignSpace,       makeInstance,               conversionErrorText,
-    conversionErrorNamesGlyph,
+    conversionErrorNamesGlyph, convertBitmaps,
 };
 
 }  // namespace

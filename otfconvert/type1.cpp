@@ -185,15 +185,7 @@ Metrics metricsOf(const FontFacts& facts, const GlyphTables& tables) {
 // ---- The tables.
 
 void writeCmap(SfntWriter& writer, const FontFacts& facts, ConversionFailure& failure, ConversionError& error) {
-    ByteBuffer& out = writer.bytes();
-    writer.beginTable(tableTag("cmap"));
-    put16(out, 0);  // version
-    put16(out, 1);  // one encoding record
-    put16(out, windowsPlatform);
-    put16(out, facts.symbol ? symbolEncoding : unicodeBmpEncoding);
-    put32(out, 12);  // the subtable, right after the record
-    if (!writeFormat4Subtable(out, facts.codes)) error = fail(failure, ConversionError::characterMapTooLarge);
-    writer.endTable();
+    if (!writeCmapTable(writer, facts.codes, facts.symbol)) error = fail(failure, ConversionError::characterMapTooLarge);
 }
 
 void writeHead(SfntWriter& writer, const FontFacts& facts, const GlyphTables& tables) {

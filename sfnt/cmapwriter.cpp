@@ -21,6 +21,10 @@ constexpr std::size_t headerBytes = 14;   // format, length, language, segCountX
 constexpr std::size_t segmentBytes = 8;   // endCode, startCode, idDelta, idRangeOffset
 constexpr std::size_t padBytes = 2;       // reservedPad
 
+constexpr std::uint16_t windowsPlatform = 3;
+constexpr std::uint16_t symbolEncoding = 0;
+constexpr std::uint16_t unicodeBmpEncoding = 1;
+
 // One run of consecutive codes: a segment for each stretch of equal deltas, or one through the array.
 void addRun(std::span<const CodeGlyph> run, std::vector<Segment>& segments, std::vector<std::uint16_t>& glyphArray) {
     std::vector<Segment> deltas;
@@ -76,6 +80,19 @@ bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes) {
     }
     for (const std::uint16_t glyph : glyphArray) put16(out, glyph);
     return true;
+}
+
+bool writeCmapTable(SfntWriter& writer, std::span<const CodeGlyph> codes, bool symbol) {
+    ByteBuffer& out = writer.bytes();
+    writer.beginTable(tableTag("cmap"));
+    put16(out, 0);  // version
+    put16(out, 1);  // one encoding record
+    put16(out, windowsPlatform);
+    put16(out, symbol ? symbolEncoding : unicodeBmpEncoding);
+    put32(out, 12);  // the subtable, right after the record
+    const bool written = writeFormat4Subtable(out, codes);
+    writer.endTable();
+    return written;
 }
 
 }  // namespace tovan

@@ -11,6 +11,8 @@
 
 namespace tovan {
 
+class SfntWriter;
+
 struct CodeGlyph {
     std::uint16_t code;
     std::uint16_t glyph;
@@ -20,5 +22,11 @@ struct CodeGlyph {
 // 0xFFFF. False, with nothing appended, when it would exceed the 65,535 bytes its length
 // field counts.
 bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes);
+
+// The whole cmap table of a font made anew (a converted Type 1 or bitmap font): one Windows
+// encoding record, Unicode BMP or, for a `symbol` font whose codes lie in the page at 0xF000,
+// symbol, and its subtable for `codes` as writeFormat4Subtable takes them. False when the
+// subtable would not fit; the table is written all the same, with its subtable cut short.
+bool writeCmapTable(SfntWriter& writer, std::span<const CodeGlyph> codes, bool symbol);
 
 }  // namespace tovan

@@ -26,6 +26,7 @@ constexpr const char* optionList[] = {
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)",
     "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),",
     "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)",
+    "  -b n    Strike of a bitmap font, by its pixels per em (with -t; default = its largest)",
     "  -a n    First Block (default = 0)",
     "  -z n    Last Block  (default = 255)",
     "  -4      4-Up mode",
@@ -46,6 +47,7 @@ constexpr TrueTypeFlag trueTypeFlags[] = {
     {'e', &Options::markUnmapped},
     {'i', &Options::faceIndexGiven},
     {'n', &Options::instanceGiven},
+    {'b', &Options::strikeGiven},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -91,7 +93,7 @@ bool takeNumber(char letter, const char* value, unsigned maximum, T& target) {
 void printUsage(const char* programName) {
     std::fprintf(stderr, "%s V2.0\n", programName);
     std::fprintf(stderr, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -n s -m n -a n -z n -4vrseh]\n", programName);
+    std::fprintf(stderr, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -a n -z n -4vrseh]\n", programName);
     for (const char* line : optionList) std::fprintf(stderr, "%s\n", line);
     std::fprintf(stderr, "\n");
 }
@@ -125,6 +127,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                     return 1;
                 }
                 options.instanceGiven = true;
+                break;
+            case 'b':
+                if (!takeNumber(letter, value(), 65535, options.strikePixels)) return 1;
+                options.strikeGiven = true;
                 break;
             case 'm':
                 if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;

@@ -2,8 +2,8 @@
 // output is created or standard output is touched, so that a font the tool cannot chart
 // leaves an earlier job as it was: the file opened, its kind recognised from its bytes, the
 // face asked for checked, the instance of a variable font made (-n), a web font unpacked,
-// the face's outlines checked, and PostScript outlines (of an OpenType font or a Type 1
-// font) converted. Each step prints why it stops.
+// the face's outlines checked, PostScript outlines (of an OpenType font or a Type 1 font)
+// converted, and a bitmap font's pixels made outlines. Each step prints why it stops.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ struct FontPreparation {
     FontFileKind kind = FontFileKind::unknown;
     FaceOutlines outlines = FaceOutlines::none;
     std::uint32_t faceCount = 0;  // 0 when it could not be told
+    bool compressed = false;      // gzip-compressed; `kind` is that of what it holds
 };
 
 // Runs every step on the TrueType file of `options`; `jobDescriptor` is the descriptor the
@@ -40,5 +41,6 @@ bool makeInstance(FontFile& font, const Options& options, FontPreparation& prepa
 bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
 bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
+bool convertBitmaps(FontFile& font, const Options& options, FontPreparation& preparation);
 
 }  // namespace tovan
