@@ -111,10 +111,13 @@ private:
     void leave(int x, int y, Direction direction) { leaving_[corner(x, y)] |= static_cast<std::uint8_t>(1u << direction); }
 
     // Follows the edges from `start` until none is left there. At a corner where two inked
-    // pixels touch only diagonally, two edges leave; the walk turns right, around the pixel it
-    // came along. A walk that comes back to a corner already on its path has closed a loop:
-    // that loop is a contour of its own, so that no contour touches itself, and the walk
-    // goes on from there.
+    // pixels touch only diagonally, two edges leave; the walk turns left, on to the other
+    // pixel, so that a ring whose pixels meet at corners stays one contour around one hole.
+    // A walk that comes back to a corner already on its path has closed a loop: that loop is a
+    // contour of its own, so that no contour touches itself (pixels that meet only at a corner
+    // and enclose nothing become contours of their own), and the walk goes on from there.
+    // The fill is the same whichever way the edges are joined: each is a side between an
+    // inked pixel, on its right, and a blank one.
     void walkFrom(std::size_t start, std::int32_t left, std::int32_t bottom, std::int32_t unit, TrueTypeOutline& outline) {
         path_.clear();
         path_.push_back(start);
@@ -124,8 +127,8 @@ private:
         while (leaving_[at] != 0) {
             const std::uint8_t leaving = leaving_[at];
             int direction = std::countr_zero(leaving);
-            const int right = (heading + 1) & 3;
-            if (heading >= 0 && (leaving & (1u << right)) != 0) direction = right;
+            const int leftTurn = (heading + 3) & 3;
+            if (heading >= 0 && (leaving & (1u << leftTurn)) != 0) direction = leftTurn;
             leaving_[at] = static_cast<std::uint8_t>(leaving & ~(1u << direction));
             const int x = static_cast<int>(at % (width_ + 1)) + stepX[direction];
             const int y = static_cast<int>(at / (width_ + 1)) + stepY[direction];
@@ -359,9 +362,21 @@ ConversionError readCharacterMap(FT_Face face, CharacterMap& map, ConversionFail
         }
         if (map.symbol) codes = codesOf(face);
     }
+    // Font-specific codes beyond a byte do not fit the symbol page, nor say what they are.
+    if (map.symbol && std::ranges::any_of(codes, [](const CodeOfGlyph& entry) { return entry.code > 0xFF; })) {
+        const char* registry = nullptr;
+        const char* encoding = nullptr;
+        fail(failure, ConversionError::unknownEncoding);
+        if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr && encoding != nullptr) {
+            std::snprintf(failure.detail, sizeof failure.detail, "%s-%s", registry, encoding);
+        } else {
+            std::snprintf(failure.detail, sizeof failure.detail, "its own");
+        }
+        return failure.error;
+    }
     for (const CodeOfGlyph& entry : codes) {
         const std::uint32_t code = map.symbol ? symbolCodePage + entry.code : entry.code;
-        if ((map.symbol && entry.code > 0xFF) || code >= 0xFFFF || entry.glyph > 0xFFFF) continue;
+        if (code >= 0xFFFF || entry.glyph > 0xFFFF) continue;
         map.codes.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(entry.glyph)});
     }
     std::ranges::sort(map.codes, [](const CodeGlyph& a, const CodeGlyph& b) {

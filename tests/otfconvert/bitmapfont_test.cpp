@@ -67,6 +67,25 @@ TEST(BitmapFont, AnInstalledMiscFixedFontIsExactlyItsPixels) {
     expectLikeSource(path, font);
 }
 
+TEST(BitmapFont, EachStrikeOfAnSfntOfBitmapsOnlyIsExactlyItsPixels) {
+    const std::string path = std::string(BITMAP_FIXTURES) + "/strikes.ttf";
+    // The largest strike (12 pixels, grey) unless another is asked for (8 pixels, monochrome).
+    const struct {
+        std::uint32_t asked;
+        FT_Int strike;
+        std::uint16_t height;
+    } cases[] = {{0, 1, 12}, {12, 1, 12}, {8, 0, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const ConvertedFont font = converted(path, {c.asked});
+        EXPECT_EQ(font.glyphCount, 3u);
+        EXPECT_EQ(font.strikeHeight, c.height);
+        FreeTypeFace source(path.c_str());
+        ASSERT_TRUE(source);
+        expectSamePixels(source.get(), c.strike, font.bytes.view().bytes());
+    }
+}
+
 // The contours of each fixture glyph, as FreeType reads them from the converted font.
 struct Contours {
     int count = 0;
@@ -115,7 +134,7 @@ TEST(BitmapFont, TheContoursAreThePixelsBoundaryInTheFewestSimpleContours) {
         {0x58, 9, 9, 36},    // nine pixels, each its own square
         // Eight pixels meeting at corners: the hole each of two blank pixels makes, and what
         // is left of the outer contour, split where it would pass a corner twice.
-        {0x2591, 5, 3, 32},
+        {0x23, 5, 3, 32},
         {0x63, 2, 1, 10},    // the region and the hole it closes off at a corner: two contours that meet there
         {0x7C, 1, 1, 4},     // one tall rectangle
     };
@@ -177,14 +196,24 @@ TEST(BitmapFont, TheCodesOfAnotherRegistryGoThroughItsTable) {
     writeText(specific, fixtureBdf("FontSpecific", "0"));
     EXPECT_TRUE(codesOf(converted(specific), true).contains(0xF04F));
 
-    const std::string unknown = dir.file("unknown.bdf");
-    writeText(unknown, fixtureBdf("NOSUCH", "7"));
-    ConvertedFont font;
-    ConversionFailure failure;
-    EXPECT_FALSE(convertBitmapFontFile(unknown.c_str(), 0, {}, font, failure));
-    EXPECT_EQ(failure.error, ConversionError::unknownEncoding);
-    EXPECT_STREQ(failure.detail, "NOSUCH-7");
-    EXPECT_TRUE(font.bytes.empty());
+    // An encoding the C library has no table for, and font-specific codes beyond a byte,
+    // which say nothing of their characters: refused, naming the encoding.
+    const struct {
+        const char* registry;
+        const char* encoding;
+        int codeShift;
+        const char* named;
+    } refused[] = {{"NOSUCH", "7", 0, "NOSUCH-7"}, {"FontSpecific", "0", 0x100, "FontSpecific-0"}};
+    for (const auto& c : refused) {
+        const std::string file = dir.file("refused.bdf");
+        writeText(file, fixtureBdf(c.registry, c.encoding, c.codeShift));
+        ConvertedFont font;
+        ConversionFailure failure;
+        EXPECT_FALSE(convertBitmapFontFile(file.c_str(), 0, {}, font, failure)) << c.named;
+        EXPECT_EQ(failure.error, ConversionError::unknownEncoding) << c.named;
+        EXPECT_STREQ(failure.detail, c.named);
+        EXPECT_TRUE(font.bytes.empty()) << c.named;
+    }
 }
 
 TEST(BitmapFont, AFontWithoutSuchAStrikeOrWithoutStrikesIsRefused) {

@@ -39,7 +39,7 @@ inline const std::vector<BdfGlyph>& fixtureGlyphs() {
         {"space", 0x20, 6, 1, 1, 0, 0, {"."}},  // an empty bitmap
         {"O", 0x4F, 6, 5, 7, 0, 0, {".###.", "#...#", "#...#", "#.#.#", "#...#", "#...#", ".###."}},  // a hole, and a dot in it
         {"X", 0x58, 6, 5, 5, 0, 0, {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},  // only diagonal contacts
-        {"checker", 0x2591, 6, 4, 4, 0, 0, {"#.#.", ".#.#", "#.#.", ".#.#"}},
+        {"checker", 0x23, 6, 4, 4, 0, 0, {"#.#.", ".#.#", "#.#.", ".#.#"}},
         // One region that touches itself at a corner, closing a hole off diagonally.
         {"c", 0x63, 6, 4, 4, 0, 0, {"###.", "#..#", "#..#", "####"}},
         {"g", 0x67, 5, 5, 6, -1, -2, {".####", "#...#", "#...#", ".####", "....#", "####."}},  // below and left
@@ -134,9 +134,10 @@ inline void expectSamePixels(FT_Face source, FT_Int strike, std::span<const std:
     EXPECT_EQ(copy->units_per_EM % ppem, 0) << "a pixel is not a whole number of units";
     int mismatches = 0;
     for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(source->num_glyphs) && mismatches < 10; ++glyph) {
-        ASSERT_EQ(FT_Load_Glyph(source, glyph, FT_LOAD_DEFAULT), 0);
-        const Pixels expected = pixelsOf(source->glyph);
-        const FT_Pos advance = source->glyph->advance.x;
+        // A glyph the strike has no image of is empty, with no advance.
+        const bool drawn = FT_Load_Glyph(source, glyph, FT_LOAD_DEFAULT) == 0;
+        const Pixels expected = drawn ? pixelsOf(source->glyph) : Pixels();
+        const FT_Pos advance = drawn ? source->glyph->advance.x : 0;
         ASSERT_EQ(FT_Load_Glyph(copy, glyph, FT_LOAD_NO_HINTING), 0) << "glyph " << glyph;
         EXPECT_EQ(copy->glyph->advance.x, (advance + 32) / 64 * 64) << "glyph " << glyph;
         ASSERT_EQ(FT_Render_Glyph(copy->glyph, FT_RENDER_MODE_NORMAL), 0);
