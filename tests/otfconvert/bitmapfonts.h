@@ -120,10 +120,15 @@ inline Pixels pixelsOf(FT_GlyphSlot slot) {
     return pixels;
 }
 
+// The glyphs to compare: every one, or those the source's Unicode map reaches (a font
+// rebuilt from a job holds only the glyphs of the codes the job downloads).
+enum class Compared { everyGlyph, mappedGlyphs };
+
 // Every glyph of `converted`, drawn unhinted at the pixel size of the source's strike
 // `strike`, is exactly the source's bitmap: each pixel either wholly inked or blank, the same
 // pixels inked, the same advance. Every code of the source's Unicode map leads to the same glyph.
-inline void expectSamePixels(FT_Face source, FT_Int strike, std::span<const std::uint8_t> converted) {
+inline void expectSamePixels(FT_Face source, FT_Int strike, std::span<const std::uint8_t> converted,
+                             Compared compared = Compared::everyGlyph) {
     ASSERT_EQ(FT_Select_Size(source, strike), 0);
     FreeTypeFace font(converted);
     ASSERT_TRUE(font) << "FreeType does not open the converted font";
@@ -132,8 +137,18 @@ inline void expectSamePixels(FT_Face source, FT_Int strike, std::span<const std:
     const FT_UInt ppem = source->size->metrics.y_ppem;
     ASSERT_EQ(FT_Set_Pixel_Sizes(copy, 0, ppem), 0);
     EXPECT_EQ(copy->units_per_EM % ppem, 0) << "a pixel is not a whole number of units";
+    std::set<FT_UInt> glyphs;
+    if (compared == Compared::everyGlyph) {
+        for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(source->num_glyphs); ++glyph) glyphs.insert(glyph);
+    } else if (FT_Select_Charmap(source, FT_ENCODING_UNICODE) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_First_Char(source, &glyph); glyph != 0; code = FT_Get_Next_Char(source, code, &glyph)) {
+            if (code < 0xFFFF) glyphs.insert(glyph);
+        }
+    }
     int mismatches = 0;
-    for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(source->num_glyphs) && mismatches < 10; ++glyph) {
+    for (const FT_UInt glyph : glyphs) {
+        if (mismatches >= 10) break;
         // A glyph the strike has no image of is empty, with no advance.
         const bool drawn = FT_Load_Glyph(source, glyph, FT_LOAD_DEFAULT) == 0;
         const Pixels expected = drawn ? pixelsOf(source->glyph) : Pixels();
