@@ -56,17 +56,38 @@ constexpr int stepY[] = {0, -1, 0, 1};
 // One glyph's pixels and the edges between inked and blank ones. The lattice's corners are
 // numbered row by row from the bottom left: (x, y) with x to `width`, y to `rows`, y up.
 class PixelTracer {
+    // A corner on a walk's path.
+    struct PathCorner {
+        int x, y;
+        std::size_t corner;
+    };
+
 public:
     // Reads the bitmap (rows from the top, as FreeType gives them): a grey pixel is inked at
     // half its greatest value or more.
     void read(const FT_Bitmap& bitmap) {
         width_ = static_cast<int>(bitmap.width);
         rows_ = static_cast<int>(bitmap.rows);
-        inked_.assign(std::size_t(width_) * rows_, 0);
+        stride_ = std::size_t(width_) + 2;
+        inked_.assign(stride_ * (std::size_t(rows_) + 2), 0);  // with a blank border all round
+        const unsigned greatest = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 255u;
         for (int r = 0; r < rows_; ++r) {
             const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
-            std::uint8_t* cells = inked_.data() + std::size_t(rows_ - 1 - r) * width_;
-            for (int c = 0; c < width_; ++c) cells[c] = inkedAt(bitmap, line, c) ? 1 : 0;
+            std::uint8_t* cells = inked_.data() + cellAt(0, rows_ - 1 - r);
+            switch (bitmap.pixel_mode) {
+                case FT_PIXEL_MODE_MONO:
+                    for (int c = 0; c < width_; ++c) cells[c] = (line[c >> 3] >> (7 - (c & 7))) & 1;
+                    break;
+                case FT_PIXEL_MODE_GRAY2:
+                    for (int c = 0; c < width_; ++c) cells[c] = ((line[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 2 >= 3;
+                    break;
+                case FT_PIXEL_MODE_GRAY4:
+                    for (int c = 0; c < width_; ++c) cells[c] = ((line[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 2 >= 15;
+                    break;
+                default:
+                    for (int c = 0; c < width_; ++c) cells[c] = line[c] * 2u >= greatest;
+                    break;
+            }
         }
     }
 
@@ -74,17 +95,22 @@ public:
     // the bitmap at (`left`, `bottom`) in units; every point on a corner of the outline.
     void trace(std::int32_t left, std::int32_t bottom, std::int32_t unit, TrueTypeOutline& outline) {
         outline.clear();
+        // Every edge is walked, and every corner taken off the path, by the end of a trace:
+        // the tables are all 0 and -1 again for the next glyph, and only ever grow.
         const std::size_t corners = std::size_t(width_ + 1) * (rows_ + 1);
-        leaving_.assign(corners, 0);
-        onPath_.assign(corners, -1);
+        if (leaving_.size() < corners) {
+            leaving_.assign(corners, 0);
+            onPath_.assign(corners, -1);
+        }
         for (int y = 0; y < rows_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                if (!inked(x, y)) continue;
+            const std::uint8_t* cell = inked_.data() + cellAt(0, y);
+            for (int x = 0; x < width_; ++x, ++cell) {
+                if (*cell == 0) continue;
                 // The filled side is on the right of each edge: clockwise around the pixel.
-                if (!inked(x, y + 1)) leave(x, y + 1, east);
-                if (!inked(x + 1, y)) leave(x + 1, y + 1, south);
-                if (!inked(x, y - 1)) leave(x + 1, y, west);
-                if (!inked(x - 1, y)) leave(x, y, north);
+                if (cell[stride_] == 0) leave(x, y + 1, east);
+                if (cell[1] == 0) leave(x + 1, y + 1, south);
+                if (*(cell - stride_) == 0) leave(x + 1, y, west);
+                if (*(cell - 1) == 0) leave(x, y, north);
             }
         }
         for (std::size_t corner = 0; corner < corners; ++corner) {
@@ -93,20 +119,8 @@ public:
     }
 
 private:
-    static bool inkedAt(const FT_Bitmap& bitmap, const unsigned char* line, int c) {
-        switch (bitmap.pixel_mode) {
-            case FT_PIXEL_MODE_MONO: return (line[c >> 3] & (0x80 >> (c & 7))) != 0;
-            case FT_PIXEL_MODE_GRAY2: return ((line[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 2 >= 3;
-            case FT_PIXEL_MODE_GRAY4: return ((line[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 2 >= 15;
-            default: {
-                const unsigned greatest = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 255u;
-                return line[c] * 2u >= greatest;
-            }
-        }
-    }
-    bool inked(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width_ && y < rows_ && inked_[std::size_t(y) * width_ + x] != 0;
-    }
+    // Pixel (x, y) of the bordered grid.
+    std::size_t cellAt(int x, int y) const { return (std::size_t(y) + 1) * stride_ + std::size_t(x) + 1; }
     std::size_t corner(int x, int y) const { return std::size_t(y) * (width_ + 1) + x; }
     void leave(int x, int y, Direction direction) { leaving_[corner(x, y)] |= static_cast<std::uint8_t>(1u << direction); }
 
@@ -120,7 +134,8 @@ private:
     // inked pixel, on its right, and a blank one.
     void walkFrom(std::size_t start, std::int32_t left, std::int32_t bottom, std::int32_t unit, TrueTypeOutline& outline) {
         path_.clear();
-        path_.push_back(start);
+        int x = static_cast<int>(start % (width_ + 1)), y = static_cast<int>(start / (width_ + 1));
+        path_.push_back({x, y, start});
         onPath_[start] = 0;
         std::size_t at = start;
         int heading = -1;
@@ -130,46 +145,45 @@ private:
             const int leftTurn = (heading + 3) & 3;
             if (heading >= 0 && (leaving & (1u << leftTurn)) != 0) direction = leftTurn;
             leaving_[at] = static_cast<std::uint8_t>(leaving & ~(1u << direction));
-            const int x = static_cast<int>(at % (width_ + 1)) + stepX[direction];
-            const int y = static_cast<int>(at / (width_ + 1)) + stepY[direction];
-            const std::size_t next = corner(x, y);
+            x += stepX[direction];
+            y += stepY[direction];
             heading = direction;
-            at = next;
-            if (onPath_[next] < 0) {
-                onPath_[next] = static_cast<std::int32_t>(path_.size());
-                path_.push_back(next);
+            at = corner(x, y);
+            if (onPath_[at] < 0) {
+                onPath_[at] = static_cast<std::int32_t>(path_.size());
+                path_.push_back({x, y, at});
                 continue;
             }
-            const auto from = static_cast<std::size_t>(onPath_[next]);
+            const auto from = static_cast<std::size_t>(onPath_[at]);
             addContour(std::span(path_).subspan(from), left, bottom, unit, outline);
-            for (std::size_t i = from + 1; i < path_.size(); ++i) onPath_[path_[i]] = -1;
+            for (std::size_t i = from + 1; i < path_.size(); ++i) onPath_[path_[i].corner] = -1;
             path_.resize(from + 1);
         }
-        for (const std::size_t corner : path_) onPath_[corner] = -1;
+        for (const PathCorner& entry : path_) onPath_[entry.corner] = -1;
     }
 
     // A closed loop of corners as a contour: only the corners where it turns.
-    void addContour(std::span<const std::size_t> loop, std::int32_t left, std::int32_t bottom, std::int32_t unit,
-                    TrueTypeOutline& outline) {
+    static void addContour(std::span<const PathCorner> loop, std::int32_t left, std::int32_t bottom, std::int32_t unit,
+                           TrueTypeOutline& outline) {
         const std::size_t n = loop.size();
-        const auto xOf = [&](std::size_t i) { return static_cast<int>(loop[i % n] % (width_ + 1)); };
-        const auto yOf = [&](std::size_t i) { return static_cast<int>(loop[i % n] / (width_ + 1)); };
         const std::size_t first = outline.points.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t before = i + n - 1, after = i + 1;
-            const bool straight = (xOf(before) == xOf(i) && xOf(i) == xOf(after)) ||
-                                  (yOf(before) == yOf(i) && yOf(i) == yOf(after));
+            const PathCorner& before = loop[i == 0 ? n - 1 : i - 1];
+            const PathCorner& here = loop[i];
+            const PathCorner& after = loop[i + 1 == n ? 0 : i + 1];
+            const bool straight = (before.x == here.x && here.x == after.x) || (before.y == here.y && here.y == after.y);
             if (straight) continue;
-            outline.points.push_back({left + xOf(i) * unit, bottom + yOf(i) * unit, true});
+            outline.points.push_back({left + here.x * unit, bottom + here.y * unit, true});
         }
         if (outline.points.size() > first) outline.contourEnds.push_back(static_cast<std::uint32_t>(outline.points.size() - 1));
     }
 
     int width_ = 0, rows_ = 0;
-    std::vector<std::uint8_t> inked_;    // by pixel, row by row from the bottom
+    std::size_t stride_ = 2;
+    std::vector<std::uint8_t> inked_;    // by pixel, row by row from the bottom, in a blank border
     std::vector<std::uint8_t> leaving_;  // by corner: the directions of the edges not yet walked that leave it
     std::vector<std::int32_t> onPath_;   // by corner: its place on the walk's path, or -1
-    std::vector<std::size_t> path_;
+    std::vector<PathCorner> path_;
 };
 
 // ---- The strike.
