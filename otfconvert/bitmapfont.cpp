@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -38,6 +39,10 @@ constexpr std::uint32_t preferredEm = 2048;   // the em that unitsPerPixel stays
 // The most pixels a glyph's bitmap may have: 2,048 by 2,048, far beyond any strike's glyphs;
 // a larger one is refused before anything is allocated for it.
 constexpr std::size_t largestBitmap = std::size_t{1} << 22;
+// The most pixels of all the glyphs together, which bounds the time a font takes: 128 million,
+// 65,535 glyphs of 44 by 44 (GNU Unifont's 57,087 glyphs have 15 million). Beyond them the
+// font is refused.
+constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
 // A compressed font is unpacked in memory up to this size.
 constexpr std::size_t largestUnpackedFont = std::size_t{256} << 20;
 constexpr std::uint16_t symbolCodePage = 0xF000;
@@ -71,8 +76,11 @@ public:
         stride_ = std::size_t(width_) + 2;
         inked_.assign(stride_ * (std::size_t(rows_) + 2), 0);  // with a blank border all round
         const unsigned greatest = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 255u;
+        // A negative pitch lists the rows from the bottom up.
+        const std::ptrdiff_t pitch = std::abs(bitmap.pitch);
         for (int r = 0; r < rows_; ++r) {
-            const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
+            const int stored = bitmap.pitch >= 0 ? r : rows_ - 1 - r;
+            const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(stored) * pitch;
             std::uint8_t* cells = inked_.data() + cellAt(0, rows_ - 1 - r);
             switch (bitmap.pixel_mode) {
                 case FT_PIXEL_MODE_MONO:
@@ -421,6 +429,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, FontMetrics&
     const auto unit = static_cast<std::int64_t>(metrics.unit);
     PixelTracer tracer;
     TrueTypeOutline outline;
+    std::size_t fontPixels = 0;
     for (std::uint32_t glyph = 0; glyph < glyphCount; ++glyph) {
         outline.clear();
         std::int64_t advance = 0;
@@ -438,6 +447,8 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, FontMetrics&
             const std::int64_t left = slot->bitmap_left, top = slot->bitmap_top;
             const std::int64_t width = bitmap.width, rows = bitmap.rows;
             if (std::size_t(width) * std::size_t(rows) > largestBitmap) return fail(failure, ConversionError::glyphTooLarge, glyph);
+            fontPixels += std::size_t(width) * std::size_t(rows);
+            if (fontPixels > largestFontPixels) return fail(failure, ConversionError::tooManyPixels);
             if (!fits16(left * unit) || !fits16((left + width) * unit) || !fits16((top - rows) * unit) ||
                 !fits16(top * unit) || advance < 0 || advance * unit > 0xFFFF) {
                 return fail(failure, ConversionError::coordinateOutOfRange, glyph);

@@ -133,6 +133,7 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::noSuchStrike: return "has no strike of that many pixels; its strikes:";
         case ConversionError::colourBitmaps: return "is a colour bitmap font, whose images have no outlines to make";
         case ConversionError::unknownEncoding: return "is a bitmap font in an encoding with no table to Unicode here:";
+        case ConversionError::tooManyPixels: return "is a bitmap font of more pixels than are made outlines of (128 million)";
     }
     return "cannot be converted";
 }

@@ -44,6 +44,7 @@ enum class ConversionError : std::uint8_t {
     noSuchStrike,          // the face has no strike of the pixel size asked for
     colourBitmaps,         // the strike's bitmaps are colour images
     unknownEncoding,       // the font's codes are of an encoding with no table to Unicode here
+    tooManyPixels,         // a bitmap font's glyphs have more pixels together than are made outlines of
 };
 
 struct ConversionFailure {
