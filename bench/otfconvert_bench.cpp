@@ -8,6 +8,7 @@
 // disturbs less. Beside them the whole -t run of the Noto face and the -t -n run of the
 // instance, all 256 blocks. Each reports the peak of the process's heap during the work,
 // counted by a malloc that wraps the C library's for this program (FreeType's memory included).
+// Last, the -t run of GNU Unifont's PCF beside reading the font and writing its job.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -29,6 +30,7 @@
 #include "bench/timing.h"
 #include FT_MULTIPLE_MASTERS_H
 
+#include "otfconvert/bitmapfont.h"
 #include "otfconvert/freetypeface.h"
 #include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
@@ -249,6 +251,97 @@ const ToolRun postScriptRun{&notoSource, {}};
 const ToolRun instanceRun{&boldSource, {"-n", "Bold"}};
 BENCHMARK_CAPTURE(BM_ToolRun, PostScript, &postScriptRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToolRun, Instance, &instanceRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// ---- A bitmap font: GNU Unifont's PCF (xfonts-unifont), 57,000 glyphs of 16 pixels in all
+// 256 blocks.
+
+constexpr const char* unifontPcf = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
+
+// Reading the font: FreeType loading every glyph's bitmap of its strike.
+bool loadEveryBitmap(const char* path, std::size_t& pixels) {
+    const tovan::FreeTypeFace source(path);
+    bool ok = static_cast<bool>(source) && FT_Select_Size(source.get(), 0) == 0;
+    for (FT_Long g = 0; ok && g < source->num_glyphs; ++g) {
+        ok = FT_Load_Glyph(source.get(), static_cast<FT_UInt>(g), FT_LOAD_DEFAULT) == 0;
+        if (ok) pixels += std::size_t{source->glyph->bitmap.rows} * source->glyph->bitmap.width;
+    }
+    return ok;
+}
+
+// One run of the chart tool, every block; its status.
+int chartRun(const std::string& font, const std::string& job) {
+    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", font};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    QuietStdout quiet;
+    return tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+}
+
+// The -t run of Unifont's PCF (its outlines made, the font registered, every block downloaded
+// and charted) beside its floor: FreeType reading every glyph's bitmap, and the same run on
+// the TrueType font made of it, written to a file beforehand (which writes the same job).
+// `ratio` is the run's time over the floor's; `conversion_peak_heap_MB` the peak of the heap
+// while the font is made alone, beside `font_MB`, the size of the font it makes.
+void BM_BitmapRunBesideFloor(benchmark::State& state) {
+    if (!std::filesystem::exists(unifontPcf)) {
+        state.SkipWithError("xfonts-unifont is not installed");
+        return;
+    }
+    tovan::testing::ScratchDir dir;
+    const std::string made = dir.file("unifont.ttf"), job = dir.file("chart.job");
+    tovan::ConvertedFont font;
+    tovan::ConversionFailure failure;
+    std::size_t base = heap::start();
+    if (!tovan::convertBitmapFontFile(unifontPcf, 0, {}, font, failure)) {
+        state.SkipWithError("the conversion failed");
+        return;
+    }
+    const double conversionPeak = static_cast<double>(heap::peak - base);
+    const double fontBytes = static_cast<double>(font.bytes.size());
+    {
+        std::FILE* out = std::fopen(made.c_str(), "wb");
+        std::fwrite(font.bytes.data(), 1, font.bytes.size(), out);
+        std::fclose(out);
+    }
+    font = tovan::ConvertedFont{};
+    double floorSeconds = 0, runSeconds = 0, floorCpu = 0, runCpu = 0;
+    std::size_t runPeak = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        std::size_t pixels = 0;
+        if (!loadEveryBitmap(unifontPcf, pixels) || chartRun(made, job) != 0) {
+            state.SkipWithError("the floor failed");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels);
+        floorSeconds += secondsSince(start);
+        floorCpu += cpuSeconds() - cpu;
+
+        base = heap::start();
+        start = Clock::now();
+        cpu = cpuSeconds();
+        if (chartRun(unifontPcf, job) != 0) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        const double ran = secondsSince(start);
+        runCpu += cpuSeconds() - cpu;
+        runPeak = heap::peak - base;
+        state.SetIterationTime(ran);
+        runSeconds += ran;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = iterations > 0 ? floorSeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = floorSeconds > 0 ? runSeconds / floorSeconds : 0;
+    state.counters["cpu_ratio"] = floorCpu > 0 ? runCpu / floorCpu : 0;
+    state.counters["font_MB"] = fontBytes / 1e6;
+    state.counters["conversion_peak_heap_MB"] = conversionPeak / 1e6;
+    state.counters["run_peak_heap_MB"] = static_cast<double>(runPeak) / 1e6;
+    state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
+}
+BENCHMARK(BM_BitmapRunBesideFloor)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the conversions: the kind the font-file layer tells from the first
 // bytes chooses the unpacking of a web font (WOFF, WOFF2), the conversion of a Type 1 font,
-// or the conversion of PostScript outlines of an sfnt (FreeType opening them from memory, as
-// the first face or, steered by the input's last byte, the second), then registers whatever
+// the outlines of a bitmap font's pixels (PCF or BDF, gzip-compressed or not), or the
+// conversion of PostScript outlines of an sfnt (FreeType opening them from memory, as the
+// first face or, steered by the input's last byte, the second; an sfnt is also tried as a
+// font of bitmap strikes), then registers whatever
 // converts with the TrueType library and downloads the whole font into a memory stream. An
 // input that is a variable font is also made into one of its named instances (which one
 // steered by the input's first byte), and the instance registered and downloaded the same
@@ -14,6 +16,7 @@
 #include <span>
 
 #include "fuzz/memoryfont.h"
+#include "otfconvert/bitmapfont.h"
 #include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 #include "otfconvert/type1.h"
@@ -62,13 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tovan::ConversionFailure failure;
     const std::span bytes(data, size);
     bool made = false;
-    switch (tovan::fontFileKindOf(tovan::ByteView(bytes.first(std::min(size, tovan::fontFileKindBytes))))) {
+    const auto kind = tovan::fontFileKindOf(tovan::ByteView(bytes.first(std::min(size, tovan::fontFileKindBytes))));
+    switch (kind) {
         case tovan::FontFileKind::woff:
         case tovan::FontFileKind::woff2: made = tovan::unpackWebFontBytes(bytes, face, font, failure); break;
         case tovan::FontFileKind::type1: made = tovan::convertType1Bytes(bytes, font, failure); break;
+        case tovan::FontFileKind::pcf:
+        case tovan::FontFileKind::bdf:
+        case tovan::FontFileKind::gzip: made = tovan::convertBitmapFontBytes(bytes, face, {}, font, failure); break;
         default: made = tovan::convertFontBytes(bytes, face, font, failure); break;
     }
     checkOutcome(made, font, failure);
+    if (kind == tovan::FontFileKind::sfnt || kind == tovan::FontFileKind::collection) {
+        checkOutcome(tovan::convertBitmapFontBytes(bytes, face, {}, font, failure), font, failure);
+    }
 
     tovan::DesignSpace space;
     if (!tovan::readDesignSpaceBytes(bytes, face, space, failure) || space.instances.empty()) return 0;

@@ -61,6 +61,27 @@ std::uint32_t glyphCountOf(FT_Face face, ConversionFailure& failure) {
     return 0;
 }
 
+ConversionError appendGlyph(std::uint32_t glyph, const TrueTypeOutline& outline, ByteBuffer& out, std::size_t glyf,
+                            GlyphTables& tables, ConversionFailure& failure) {
+    tables.loca[glyph] = static_cast<std::uint32_t>(out.size() - glyf);
+    if (outline.contourEnds.empty()) return ConversionError::none;  // no outline: an empty record
+    GlyphFacts& facts = tables.glyphs[glyph];
+    switch (appendGlyphRecord(outline, out, facts.box)) {
+        case GlyphRecordResult::tooLarge: return fail(failure, ConversionError::glyphTooLarge, glyph);
+        case GlyphRecordResult::stepTooLarge: return fail(failure, ConversionError::pointsTooFarApart, glyph);
+        case GlyphRecordResult::written: break;
+    }
+    if (out.size() - glyf - tables.loca[glyph] > largestGlyphRecord) {
+        return fail(failure, ConversionError::glyphTooLarge, glyph);
+    }
+    if (out.size() - glyf > std::numeric_limits<std::uint32_t>::max() / 2) {
+        return fail(failure, ConversionError::fontTooLarge);
+    }
+    facts.hasOutline = true;
+    addToTotals(tables, outline, facts.box);
+    return ConversionError::none;
+}
+
 ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
                                 ConversionFailure& failure) {
     // The em goes into head as it is: a font with an em head does not allow is refused (a
@@ -100,19 +121,9 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
             FT_Outline_Get_BBox(&face->glyph->outline, &curves);
             facts.curvesTop = roundCoordinate(static_cast<double>(curves.yMax) / 64);
         }
-        switch (appendGlyphRecord(outline, out, facts.box)) {
-            case GlyphRecordResult::tooLarge: return fail(failure, ConversionError::glyphTooLarge, glyph);
-            case GlyphRecordResult::stepTooLarge: return fail(failure, ConversionError::pointsTooFarApart, glyph);
-            case GlyphRecordResult::written: break;
+        if (const auto error = appendGlyph(glyph, outline, out, glyf, tables, failure); error != ConversionError::none) {
+            return error;
         }
-        if (out.size() - glyf - tables.loca[glyph] > largestGlyphRecord) {
-            return fail(failure, ConversionError::glyphTooLarge, glyph);
-        }
-        if (out.size() - glyf > std::numeric_limits<std::uint32_t>::max() / 2) {
-            return fail(failure, ConversionError::fontTooLarge);
-        }
-        facts.hasOutline = true;
-        addToTotals(tables, outline, facts.box);
     }
     tables.loca[glyphCount] = static_cast<std::uint32_t>(out.size() - glyf);
     writer.endTable();

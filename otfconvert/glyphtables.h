@@ -64,6 +64,14 @@ inline constexpr unsigned largestEm = 16384;
 ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWriter& writer, GlyphTables& tables,
                                 ConversionFailure& failure);
 
+// Appends glyph `glyph`'s record of `outline` (points already on whole units; no record for
+// an outline without contours) to the glyf table that begins at `glyf` in `out`, and notes it
+// in `tables`, whose loca and glyphs must hold the glyph: its offset, its box, and the totals.
+// Refuses the glyph as writeGlyphTable does. The conversions that make their outlines
+// themselves (bitmap fonts) write their glyphs through here.
+ConversionError appendGlyph(std::uint32_t glyph, const TrueTypeOutline& outline, ByteBuffer& out, std::size_t glyf,
+                            GlyphTables& tables, ConversionFailure& failure);
+
 // loca in the form shortOffsets() chooses; maxp version 1.0 with the walk's largest glyph
 // and no components. The glyphs carry no instructions; the limits of the font's own
 // programs (fpgm, prep, which go over as they are) come from the source's maxp when it is a

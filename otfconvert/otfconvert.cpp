@@ -130,6 +130,11 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::noFace: return "holds no such face";
         case ConversionError::notVariable: return "is not a variable font";
         case ConversionError::noSuchInstance: return "has no such instance";
+        case ConversionError::notBitmapFont: return "is not a bitmap font";
+        case ConversionError::noSuchStrike: return "has no strike of that many pixels; its strikes:";
+        case ConversionError::colourBitmaps: return "is a colour bitmap font, whose images have no outlines to make";
+        case ConversionError::unknownEncoding: return "is a bitmap font in an encoding with no table to Unicode here:";
+        case ConversionError::tooManyPixels: return "is a bitmap font of more pixels than are made outlines of (128 million)";
     }
     return "cannot be converted";
 }

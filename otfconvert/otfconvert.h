@@ -21,6 +21,7 @@ struct ConvertedFont {
     ByteBuffer bytes;  // the TrueType font
     std::uint32_t glyphCount = 0;
     bool outlinesConverted = false;  // PostScript outlines made TrueType ones; not so for a web font merely unpacked
+    std::uint16_t strikeWidth = 0, strikeHeight = 0;  // of a bitmap font, the strike made outlines: in pixels
 };
 
 enum class ConversionError : std::uint8_t {
@@ -45,12 +46,18 @@ enum class ConversionError : std::uint8_t {
     noFace,                // the file holds no face of the index asked for
     notVariable,           // an instance was asked of a face that is no variable font
     noSuchInstance,        // the face has no such named instance, or not those coordinates
+    notBitmapFont,         // the face has outlines, or no strike of bitmaps
+    noSuchStrike,          // the face has no strike of the pixel size asked for
+    colourBitmaps,         // the strike's bitmaps are colour images
+    unknownEncoding,       // the font's codes are of an encoding with no table to Unicode here
+    tooManyPixels,         // a bitmap font's glyphs have more pixels together than are made outlines of
 };
 
 struct ConversionFailure {
     ConversionError error = ConversionError::none;
     std::uint32_t glyph = 0;  // the glyph refused, for the errors that name one
     std::uint32_t faces = 0;  // the faces the file holds, for noFace
+    char detail[64] = {};     // the encoding, for unknownEncoding; the strikes there are, for noSuchStrike
 };
 
 // The largest glyph record a download carries: 65,535 bytes of a character record less

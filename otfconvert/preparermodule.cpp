@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "otfconvert/bitmapfont.h"
 #include "otfconvert/instance.h"
 #include "otfconvert/type1.h"
 #include "otfconvert/webfont.h"
@@ -22,6 +23,8 @@ void handOver(ConvertedFont& converted, PreparedFont* font) {
     font->size = converted.bytes.size();
     font->glyphCount = converted.glyphCount;
     font->outlinesConverted = converted.outlinesConverted;
+    font->strikeWidth = converted.strikeWidth;
+    font->strikeHeight = converted.strikeHeight;
     font->bytes = converted.bytes.release();
 }
 
@@ -29,6 +32,14 @@ template <Conversion conversion>
 bool prepare(const char* path, std::uint32_t faceIndex, PreparedFont* font, ConversionFailure* failure) {
     ConvertedFont converted;
     const bool done = conversion(path, faceIndex, converted, *failure);
+    handOver(converted, font);
+    return done;
+}
+
+bool convertBitmaps(const char* path, std::uint32_t faceIndex, std::uint32_t strikePixels, PreparedFont* font,
+                    ConversionFailure* failure) {
+    ConvertedFont converted;
+    const bool done = convertBitmapFontFile(path, faceIndex, {strikePixels}, converted, *failure);
     handOver(converted, font);
     return done;
 }
@@ -94,7 +105,7 @@ bool prepareInstance(const char* path, std::uint32_t faceIndex, std::uint32_t na
 constexpr FontPreparer preparer{
     fontPreparerInterface,   prepare<convertFontFile>, prepare<unpackWebFontFile>, prepare<convertType1Face>,
     readDesignSpace,         releaseDesignSpace,       prepareInstance,            conversionErrorText,
-    conversionErrorNamesGlyph,
+    conversionErrorNamesGlyph, convertBitmaps,
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ struct PreparedFont {
     std::size_t size;
     std::uint32_t glyphCount;
     bool outlinesConverted;
+    std::uint16_t strikeWidth, strikeHeight;  // of a bitmap font's strike, in pixels
 };
 
 // Each conversion fills `font` and returns true, or leaves it empty, fills `failure` and returns false.
@@ -44,6 +45,10 @@ using MakeInstanceFunction = bool (*)(const char* path, std::uint32_t faceIndex,
                                       const double* coordinates, std::uint32_t coordinateCount, PreparedFont* font,
                                       ConversionFailure* failure);
 
+// Makes outlines of a bitmap font's strike of `strikePixels` pixels per em (0: its largest).
+using ConvertBitmapsFunction = bool (*)(const char* path, std::uint32_t faceIndex, std::uint32_t strikePixels,
+                                        PreparedFont* font, ConversionFailure* failure);
+
 struct FontPreparer {
     std::uint32_t interfaceVersion;
     PrepareFaceFunction convertPostScript;  // an sfnt face with PostScript outlines
@@ -54,6 +59,7 @@ struct FontPreparer {
     MakeInstanceFunction makeInstance;      // a variable font
     const char* (*errorText)(ConversionError error);
     bool (*errorNamesGlyph)(ConversionError error);
+    ConvertBitmapsFunction convertBitmaps;  // a PCF, BDF or bitmap-only sfnt font
 };
 
 // Raised whenever the table changes, so that a tool never calls a module of another build.

@@ -237,13 +237,10 @@ struct TableSources {
 
 void writeCmap(SfntWriter& writer, TableSources& sources) {
     const FontFacts& facts = sources.facts;
-    writer.beginTable(tableTag("cmap"));
     // The codes are sorted without repeats, so only a format 4 subtable too large can fail.
-    if (writeCmapTable(writer.bytes(), facts.symbol ? symbolEncoding : unicodeBmpEncoding, facts.codes,
-                       facts.upperCodes) != CmapWrite::written) {
+    if (writeFontCmapTable(writer, facts.codes, facts.upperCodes, facts.symbol) != CmapWrite::written) {
         fail(sources.failure, ConversionError::characterMapTooLarge);
     }
-    writer.endTable();
 }
 
 void writeHead(SfntWriter& writer, TableSources& sources) {

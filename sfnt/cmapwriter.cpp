@@ -23,6 +23,10 @@ constexpr std::size_t headerBytes = 14;   // format, length, language, segCountX
 constexpr std::size_t segmentBytes = 8;   // endCode, startCode, idDelta, idRangeOffset
 constexpr std::size_t padBytes = 2;       // reservedPad
 
+constexpr std::uint16_t windowsPlatform = 3;
+constexpr std::uint16_t symbolEncoding = 0;
+constexpr std::uint16_t unicodeBmpEncoding = 1;
+
 // One run of consecutive codes: a segment for each stretch of equal deltas, or one through the array.
 void addRun(std::span<const CodeGlyph> run, std::vector<Segment>& segments, std::vector<std::uint16_t>& glyphArray) {
     std::vector<Segment> deltas;
@@ -83,7 +87,6 @@ bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes) {
 namespace {
 
 constexpr std::uint32_t lastCodePoint = 0x10FFFF;
-constexpr std::uint16_t windowsPlatform = 3;
 constexpr std::uint16_t fullRepertoireEncoding = 10;
 constexpr std::size_t format12HeaderBytes = 16;  // format, reserved, length, language, numGroups
 constexpr std::size_t groupBytes = 12;           // startCharCode, endCharCode, startGlyphID
@@ -146,6 +149,15 @@ CmapWrite writeCmapTable(ByteBuffer& out, std::uint16_t encoding, std::span<cons
     out.append(format4.data(), format4.size());
     out.append(format12.data(), format12.size());
     return CmapWrite::written;
+}
+
+CmapWrite writeFontCmapTable(SfntWriter& writer, std::span<const CodeGlyph> codes,
+                             std::span<const CodePointGlyph> upperCodes, bool symbol) {
+    writer.beginTable(tableTag("cmap"));
+    const CmapWrite written =
+        writeCmapTable(writer.bytes(), symbol ? symbolEncoding : unicodeBmpEncoding, codes, upperCodes);
+    writer.endTable();
+    return written;
 }
 
 }  // namespace tovan

@@ -13,6 +13,8 @@
 
 namespace tovan {
 
+class SfntWriter;
+
 struct CodeGlyph {
     std::uint16_t code;
     std::uint16_t glyph;
@@ -44,5 +46,13 @@ enum class CmapWrite { written, tooManyCodes, codesOutOfOrder };
 // had. Nothing is appended unless it gives `written`.
 CmapWrite writeCmapTable(ByteBuffer& out, std::uint16_t encoding, std::span<const CodeGlyph> codes,
                          std::span<const CodePointGlyph> upperCodes);
+
+// The whole cmap table of a font made anew (a converted Type 1 or bitmap font), as one table
+// of `writer`: the record of Unicode BMP or, for a `symbol` font whose codes lie in the page
+// at 0xF000, symbol over the format 4 subtable of `codes`, and the full repertoire beside it
+// when there are `upperCodes`, as writeCmapTable writes them. Anything but `written` leaves
+// the table empty.
+CmapWrite writeFontCmapTable(SfntWriter& writer, std::span<const CodeGlyph> codes,
+                             std::span<const CodePointGlyph> upperCodes, bool symbol);
 
 }  // namespace tovan

@@ -13,6 +13,7 @@ constexpr std::uint32_t appleTrueTypeVersion = tableTag("true");
 constexpr std::uint32_t woffSignature = tableTag("wOFF");
 constexpr std::uint32_t woff2Signature = tableTag("wOF2");
 constexpr std::uint32_t pcfSignature = 0x01666370;  // "\1fcp"
+constexpr std::uint8_t gzipSignature[] = {0x1F, 0x8B};
 // A .pfb file is a run of segments, each behind a 6-byte header: 0x80, the segment's
 // type (1 for text), and its length; the font's text begins in the first.
 constexpr std::size_t pfbHeaderBytes = 6;
@@ -34,7 +35,8 @@ bool isType1Text(ByteView bytes, std::size_t at) {
 bool isPfb(ByteView bytes) { return bytes.u8(0) == 0x80 && bytes.u8(1) == 1 && isType1Text(bytes, pfbHeaderBytes); }
 
 constexpr std::uint32_t postScriptTables[] = {tableTag("CFF "), tableTag("CFF2")};
-constexpr std::uint32_t bitmapTables[] = {tableTag("EBDT"), tableTag("CBDT"), tableTag("bdat"), tableTag("sbix")};
+constexpr std::uint32_t bitmapTables[] = {tableTag("EBDT"), tableTag("bdat")};
+constexpr std::uint32_t colourBitmapTables[] = {tableTag("CBDT"), tableTag("sbix")};
 
 bool hasAny(const TableDirectory& directory, std::span<const std::uint32_t> tags) {
     return std::ranges::any_of(tags, [&](std::uint32_t tag) { return directory.find(tag).has_value(); });
@@ -56,6 +58,7 @@ FontFileKind fontFileKindOf(ByteView start) {
             default: break;
         }
     }
+    if (start.u8(0) == gzipSignature[0] && start.u8(1) == gzipSignature[1]) return FontFileKind::gzip;
     if (isType1Text(start, 0) || isPfb(start)) return FontFileKind::type1;
     if (beginsWith(start, 0, bdfOpening)) return FontFileKind::bdf;
     return FontFileKind::unknown;
@@ -73,6 +76,7 @@ FaceOutlines faceOutlinesOf(const TableDirectory& directory) {
     }
     if (directory.find(tableTag("glyf"))) return FaceOutlines::trueType;
     if (hasAny(directory, bitmapTables)) return FaceOutlines::bitmapsOnly;
+    if (hasAny(directory, colourBitmapTables)) return FaceOutlines::colourBitmapsOnly;
     return FaceOutlines::none;
 }
 

@@ -1,6 +1,6 @@
 // What a font file holds, told from its own bytes: the kind of file from its first bytes (an
 // sfnt font, a collection of them, a web font wrapping one, a Type 1 font, a bitmap font of
-// the X Window System, or none of these), and the outlines a face of an sfnt carries, told
+// the X Window System, a compressed file, or none of these), and the outlines a face of an sfnt carries, told
 // from its table directory. Nothing here opens a file or decodes a table.
 #pragma once
 
@@ -25,6 +25,7 @@ enum class FontFileKind : std::uint8_t {
     type1,       // a Type 1 font: its text form (.pfa, .t1) or the segments of a .pfb
     pcf,         // a bitmap font of the X Window System, binary (.pcf)
     bdf,         // and its text form (.bdf)
+    gzip,        // a gzip-compressed file (.pcf.gz, as X11 ships its fonts): its kind is that of what it holds
 };
 
 // Enough of the start of a file to tell its kind.
@@ -41,7 +42,8 @@ std::optional<std::uint32_t> webFontFlavor(ByteView start);
 enum class FaceOutlines : std::uint8_t {
     trueType,     // a glyf table
     postScript,   // sfnt version 'OTTO', or a CFF or CFF2 table
-    bitmapsOnly,  // no outlines, but bitmap strikes (EBDT, CBDT, bdat or sbix): a bitmap or colour-bitmap font
+    bitmapsOnly,        // no outlines, but monochrome or grey bitmap strikes (EBDT or bdat): a bitmap font
+    colourBitmapsOnly,  // no outlines and no such strikes, but colour images (CBDT or sbix): a colour bitmap font
     none,         // neither outlines nor bitmaps
 };
 

@@ -29,6 +29,7 @@ constexpr const char* optionList[] = {
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)",
     "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),",
     "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)",
+    "  -b n    Strike of a bitmap font, by its pixels per em (with -t; default = its largest)",
     "  -a n    First Block (default = 0): 0 to 0x10FF, or a code such as U+1F600",
     "  -z n    Last Block  (default = 255); every plane: -s -a 0 -z 0x10FF",
     "  -4      4-Up mode",
@@ -61,6 +62,7 @@ constexpr TrueTypeFlag trueTypeFlags[] = {
     {'i', &Options::faceIndexGiven},
     {'n', &Options::instanceGiven},
     {'l', &Options::listFaces},
+    {'b', &Options::strikeGiven},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -148,7 +150,7 @@ bool takePaper(const char* value, MediaSize& paper) {
 void printUsage(const char* programName, std::FILE* console) {
     std::fprintf(console, "%s V2.0\n", programName);
     std::fprintf(console, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -m n -p s -a n -z n -4vrseh]\n", programName);
+    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseh]\n", programName);
     std::fprintf(console, "       %s -l -t s [-i n]\n", programName);
     for (const char* line : optionList) std::fprintf(console, "%s\n", line);
     std::fprintf(console, "\n");
@@ -192,6 +194,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                     return 1;
                 }
                 options.instanceGiven = true;
+                break;
+            case 'b':
+                if (!takeNumber(letter, value(), 65535, options.strikePixels)) return 1;
+                options.strikeGiven = true;
                 break;
             case 'm':
                 if (!takeNumber(letter, value(), 65535, options.mapping)) return 1;

@@ -17,6 +17,8 @@ struct Options {
     bool faceIndexGiven = false;  // -i was given, which needs a TrueType file
     const char* instance = nullptr;  // of a variable font: a number, a name or tag=value pairs (-n)
     bool instanceGiven = false;      // -n was given, which needs a TrueType file
+    std::uint32_t strikePixels = 0;  // of a bitmap font, the strike of so many pixels per em (-b); 0 for its largest
+    bool strikeGiven = false;        // -b was given, which needs a TrueType file
     std::uint16_t mapping = 590;
     std::uint16_t firstBlock = 0;  // 0 to 0x10FF (blocks.h)
     std::uint16_t lastBlock = 255;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "tovanchart/truetypefont.h"
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 #include "tovanchart/preparer.h"
+#endif
+#ifdef TOVAN_READS_GZIP
+#include <zlib.h>
 #endif
 
 namespace tovan {
@@ -41,7 +45,6 @@ bool refuse(const Options& options, const char* why) {
     return false;
 }
 
-constexpr const char* bitmapFont = "a bitmap font, with no outlines to download";
 
 }  // namespace
 
@@ -69,10 +72,46 @@ std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std
 namespace {
 
 bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
+bool bitmapFile(FontFileKind kind) { return kind == FontFileKind::pcf || kind == FontFileKind::bdf; }
+
+#ifdef TOVAN_READS_GZIP
+// The kind of what a gzip-compressed font holds, told from its first bytes once unpacked:
+// empty when they cannot be unpacked.
+FontFileKind compressedKind(FontFile& font) {
+    std::uint8_t start[fontFileKindBytes];
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return FontFileKind::empty;
+    stream.next_out = start;
+    stream.avail_out = sizeof start;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t at = 0;
+    int status = Z_OK;
+    // A few kilobytes of the file give the first bytes of all but a hostile stream; at most 1 MB is read.
+    constexpr std::size_t chunk = 4096;
+    while (status == Z_OK && stream.avail_out > 0 && at < (std::uint64_t{1} << 20)) {
+        const ByteView read = fontBytes(font, at, chunk, bytes);
+        if (read.size() == 0) break;
+        at += read.size();
+        stream.next_in = bytes.data();
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        status = inflate(&stream, Z_SYNC_FLUSH);
+    }
+    const std::size_t unpacked = sizeof start - stream.avail_out;
+    inflateEnd(&stream);
+    return fontFileKindOf(ByteView(std::span<const std::uint8_t>(start, unpacked)));
+}
+#endif
 
 bool reportMissingFace(const Options& options, std::uint32_t faceCount) {
     std::fprintf(stderr, "client: %s holds %u face%s; there is no face %u\n", options.trueTypeName,
                 static_cast<unsigned>(faceCount), faceCount == 1 ? "" : "s", static_cast<unsigned>(options.faceIndex));
+    return false;
+}
+
+// A strike asked for (-b) of a font that has none.
+bool checkStrikeOption(const Options& options, const FontPreparation& preparation) {
+    if (!options.strikeGiven || preparation.outlines == FaceOutlines::bitmapsOnly) return true;
+    std::fprintf(stderr, "client: %s is not a bitmap font; -b needs one\n", options.trueTypeName);
     return false;
 }
 
@@ -92,8 +131,10 @@ void reportConversionFailure(const Options& options, const char* text, bool name
 }
 
 bool reportPreparerFailure(const FontPreparer& preparer, const Options& options, const ConversionFailure& failure) {
-    reportConversionFailure(options, preparer.errorText(failure.error), preparer.errorNamesGlyph(failure.error),
-                            failure.glyph);
+    std::string text = preparer.errorText(failure.error);
+    // The encoding, or the strikes, that the failure names.
+    if (failure.detail[0] != '\0') text += std::string(" ") + std::string(failure.detail, strnlen(failure.detail, sizeof failure.detail));
+    reportConversionFailure(options, text.c_str(), preparer.errorNamesGlyph(failure.error), failure.glyph);
     return false;
 }
 
@@ -195,16 +236,28 @@ bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& 
     switch (preparation.kind) {
         case FontFileKind::empty: return refuse(options, "an empty file, not a font file");
         case FontFileKind::unknown: return refuse(options, "not a font file");
-        case FontFileKind::pcf:
-        case FontFileKind::bdf: return refuse(options, bitmapFont);
+        case FontFileKind::gzip: break;
         default: return true;
     }
+#ifdef TOVAN_READS_GZIP
+    preparation.kind = compressedKind(font);
+    preparation.compressed = true;
+    if (bitmapFile(preparation.kind)) return true;
+    if (preparation.kind == FontFileKind::empty || preparation.kind == FontFileKind::unknown) {
+        return refuse(options, "a gzip-compressed file, not a font file");
+    }
+    return refuse(options, "a gzip-compressed font; only bitmap fonts (PCF, BDF) are read compressed, uncompress it");
+#else
+    return refuse(options, "a gzip-compressed file; looking into it needs zlib (Debian package zlib1g-dev)");
+#endif
 }
 
 bool checkFontFace(FontFile& font, const Options& options, FontPreparation& preparation) {
     std::vector<std::uint8_t> bytes;
     switch (preparation.kind) {
-        case FontFileKind::type1: preparation.faceCount = 1; break;
+        case FontFileKind::type1:
+        case FontFileKind::pcf:
+        case FontFileKind::bdf: preparation.faceCount = 1; break;
         case FontFileKind::woff:
         case FontFileKind::woff2:
             // The faces of a web collection are counted when it is unpacked.
@@ -280,10 +333,9 @@ bool unpackWebFont([[maybe_unused]] FontFile& font, const Options& options, Font
 }
 
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation) {
-    if (preparation.kind == FontFileKind::type1) {
-        preparation.outlines = FaceOutlines::postScript;
-        return true;
-    }
+    if (preparation.kind == FontFileKind::type1) preparation.outlines = FaceOutlines::postScript;
+    if (bitmapFile(preparation.kind)) preparation.outlines = FaceOutlines::bitmapsOnly;
+    if (preparation.kind == FontFileKind::type1 || bitmapFile(preparation.kind)) return checkStrikeOption(options, preparation);
     // An unpacked web font is a single font of its own.
     const bool collection = preparation.kind == FontFileKind::collection && !font.converted();
     std::vector<std::uint8_t> bytes;
@@ -291,9 +343,10 @@ bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& 
     // A directory that cannot be read is left to the registration, which reads it again and says why.
     preparation.outlines = directory ? faceOutlinesOf(*directory) : FaceOutlines::trueType;
     switch (preparation.outlines) {
-        case FaceOutlines::bitmapsOnly: return refuse(options, bitmapFont);
+        case FaceOutlines::colourBitmapsOnly:
+            return refuse(options, "a colour bitmap font, whose images have no outlines to download");
         case FaceOutlines::none: return refuse(options, "a font with no outlines to download");
-        default: return true;
+        default: return checkStrikeOption(options, preparation);
     }
 }
 
@@ -313,11 +366,32 @@ bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, Fo
 #endif
 }
 
+bool convertBitmaps([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
+    if (preparation.outlines != FaceOutlines::bitmapsOnly || font.converted()) return true;
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
+    if (preparer == nullptr) return false;
+    ConversionFailure failure;
+    PreparedFont prepared{};
+    if (!preparer->convertBitmaps(options.trueTypeName, options.faceIndex, options.strikePixels, &prepared, &failure)) {
+        return reportPreparerFailure(*preparer, options, failure);
+    }
+    font.serve(prepared.bytes, prepared.size);
+    std::printf("%s: bitmap font of %u x %u pixels converted to outlines for download, %u glyphs\n", options.trueTypeName,
+                static_cast<unsigned>(prepared.strikeWidth), static_cast<unsigned>(prepared.strikeHeight),
+                static_cast<unsigned>(prepared.glyphCount));
+    return true;
+#else
+    return refuseWithoutConverter(options, "is a bitmap font; making outlines of it");
+#endif
+}
+
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {
     return openFontFile(options, jobDescriptor, font) && recogniseFontFile(*font, options, preparation) &&
            protectMetricsFile(options, jobDescriptor, preparation) && checkFontFace(*font, options, preparation) &&
            prepareVariableFont(*font, options, preparation) && unpackWebFont(*font, options, preparation) &&
-           checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation);
+           checkFaceOutlines(*font, options, preparation) && convertOutlines(*font, options, preparation) &&
+           convertBitmaps(*font, options, preparation);
 }
 
 }  // namespace tovan

@@ -3,8 +3,8 @@
 // leaves an earlier job as it was: the file opened, its kind recognised from its bytes, the
 // metrics file of a Type 1 font kept off the output, the face asked for checked, the
 // instance of a variable font made (-n), a web font unpacked, the face's outlines checked,
-// and PostScript outlines (of an OpenType font or a Type 1 font) converted. Each step prints
-// why it stops.
+// PostScript outlines (of an OpenType font or a Type 1 font) converted, and a bitmap font's
+// pixels made outlines. Each step prints why it stops.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ struct FontPreparation {
     FontFileKind kind = FontFileKind::unknown;
     FaceOutlines outlines = FaceOutlines::none;
     std::uint32_t faceCount = 0;  // 0 when it could not be told
+    bool compressed = false;      // gzip-compressed; `kind` is that of what it holds
 };
 
 // Runs every step on the font file of `options`; `jobDescriptor` is the descriptor the
@@ -53,5 +54,6 @@ bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation
 bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation);
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
 bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation);
+bool convertBitmaps(FontFile& font, const Options& options, FontPreparation& preparation);
 
 }  // namespace tovan

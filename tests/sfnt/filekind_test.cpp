@@ -32,6 +32,7 @@ TEST(FontFileKind, EachSignatureNamesItsKindAndAnythingElseIsNoFont) {
         {"a .pfb header before other text", Bytes{0x80, 1, 0x10, 0, 0, 0, '%', '!', 'P', 'S'}, FontFileKind::unknown},
         {"PCF", Bytes{1, 'f', 'c', 'p', 0}, FontFileKind::pcf},
         {"BDF", bytesOf("STARTFONT 2.1\n"), FontFileKind::bdf},
+        {"gzip-compressed", Bytes{0x1F, 0x8B, 8, 0}, FontFileKind::gzip},
         {"PostScript that is no font", bytesOf("%!PS-Adobe-3.0\n"), FontFileKind::unknown},
         {"text", bytesOf("hello\n"), FontFileKind::unknown},
         {"three bytes of a signature", bytesOf("OTT"), FontFileKind::unknown},
@@ -76,9 +77,11 @@ TEST(FaceOutlines, TheTablesOfAFaceSayWhatOutlinesItHas) {
         {"CFF2 beside glyf", directoryOf(trueTypeSfntVersion, {"CFF2", "glyf"}), FaceOutlines::postScript},
         {"OTTO alone", directoryOf(postScriptSfntVersion, {"cmap"}), FaceOutlines::postScript},
         {"glyf beside bitmaps", directoryOf(trueTypeSfntVersion, {"EBDT", "EBLC", "glyf"}), FaceOutlines::trueType},
-        {"colour bitmaps", directoryOf(trueTypeSfntVersion, {"CBDT", "CBLC", "cmap"}), FaceOutlines::bitmapsOnly},
+        {"monochrome or grey bitmaps", directoryOf(trueTypeSfntVersion, {"EBDT", "EBLC", "cmap"}), FaceOutlines::bitmapsOnly},
         {"Apple's bitmaps", directoryOf(trueTypeSfntVersion, {"bdat", "bloc"}), FaceOutlines::bitmapsOnly},
-        {"sbix", directoryOf(trueTypeSfntVersion, {"sbix"}), FaceOutlines::bitmapsOnly},
+        {"colour bitmaps", directoryOf(trueTypeSfntVersion, {"CBDT", "CBLC", "cmap"}), FaceOutlines::colourBitmapsOnly},
+        {"sbix", directoryOf(trueTypeSfntVersion, {"sbix"}), FaceOutlines::colourBitmapsOnly},
+        {"colour bitmaps beside monochrome ones", directoryOf(trueTypeSfntVersion, {"CBDT", "EBDT"}), FaceOutlines::bitmapsOnly},
         {"nothing to draw", directoryOf(trueTypeSfntVersion, {"cmap", "head"}), FaceOutlines::none},
     };
     for (const auto& c : cases) {

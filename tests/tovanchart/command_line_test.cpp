@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -i n -n s -m n -p s -a n -z n -4vrseh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseh]\n"
     "       tovanchart -l -t s [-i n]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
@@ -36,6 +36,7 @@ const std::string usage =
     "  -i n    Face of a font collection (.ttc) to print, from 0 (with -t; default = 0)\n"
     "  -n s    Instance of a variable font: its number from 1 (0 = default outlines),\n"
     "            its name (\"Condensed Light\") or a location (wght=650,wdth=80) (with -t)\n"
+    "  -b n    Strike of a bitmap font, by its pixels per em (with -t; default = its largest)\n"
     "  -a n    First Block (default = 0): 0 to 0x10FF, or a code such as U+1F600\n"
     "  -z n    Last Block  (default = 255); every plane: -s -a 0 -z 0x10FF\n"
     "  -4      4-Up mode\n"
@@ -140,6 +141,10 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
          "client: Option -s needs a TrueType font file (-t)\n"},
         {"face without -t", {"-o", "OUT", "-f", "Courier", "-i", "0"}, 1,
          "client: Option -i needs a TrueType font file (-t)\n"},
+        {"strike without -t", {"-o", "OUT", "-f", "Courier", "-b", "13"}, 1,
+         "client: Option -b needs a TrueType font file (-t)\n"},
+        {"strike above 16 bits", {"-o", "OUT", "-f", "Courier", "-t", "font.pcf", "-b", "65536"}, 1,
+         "client: Option -b needs a number from 0 to 65535, not '65536'\n"},
         {"face above 32 bits", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i", "0x100000000"}, 1,
          "client: Option -i needs a number from 0 to 4294967295, not '0x100000000'\n"},
         {"negative face", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i-1"}, 1,

@@ -1,6 +1,5 @@
 // Files the tool cannot chart are refused before the output is created or standard output is
-// touched: a bitmap font (PCF, BDF, an sfnt of colour bitmaps), a text file, an empty file, a
-// face the file does not hold. Each run ends with status 1 and one line that says why, an
+// touched: an sfnt of colour bitmaps, a text file, an empty file, a face the file does not hold. Each run ends with status 1 and one line that says why, an
 // earlier job of the same name stays as it was, and with -o - nothing reaches standard
 // output: every line goes to standard error.
 #include <gtest/gtest.h>
@@ -26,10 +25,10 @@ Bytes colourBitmapFont() {
     return font.build();
 }
 
-// A collection whose second face has bitmaps (EBDT) and no outlines.
-Bytes bitmapCollection() {
+// A collection whose second face has colour bitmaps (sbix) and no outlines.
+Bytes colourBitmapCollection() {
     CollectionBuilder collection = twoFaceCollection();
-    collection.faces[1].remove("glyf").set("EBDT", Bytes(8, 0));
+    collection.faces[1].remove("glyf").set("sbix", Bytes(8, 0));
     return collection.build();
 }
 
@@ -47,13 +46,12 @@ struct Refusal {
 };
 
 TEST(FontKindRun, AFileWithoutAnOutlineFontIsRefusedBeforeAnythingIsWritten) {
-    const std::string bitmap = "client: FONT: a bitmap font, with no outlines to download\n";
+    const std::string colour = "client: FONT: a colour bitmap font, whose images have no outlines to download\n";
     const Refusal cases[] = {
-        {"a PCF bitmap font", toBytes(std::string("\1fcp", 4) + std::string(60, '\0')), {}, bitmap, false},
-        {"a BDF bitmap font", toBytes("STARTFONT 2.1\nFONT -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1\n"),
-         {}, bitmap, false},
-        {"a colour-bitmap sfnt", colourBitmapFont(), {}, bitmap, false},
-        {"the bitmap face of a collection", bitmapCollection(), {"-i", "1"}, bitmap, false},
+        {"a colour-bitmap sfnt", colourBitmapFont(), {}, colour, false},
+        {"the colour-bitmap face of a collection", colourBitmapCollection(), {"-i", "1"}, colour, false},
+        {"a strike of a font with outlines", minimalFont().build(), {"-b", "12"},
+         "client: FONT is not a bitmap font; -b needs one\n", false},
         {"an sfnt with neither outlines nor bitmaps", fontWithoutGlyphs(), {},
          "client: FONT: a font with no outlines to download\n", false},
         {"a text file", toBytes("These are the fonts I want charted.\n"), {}, "client: FONT: not a font file\n", false},

@@ -1,0 +1,123 @@
+// The chart tool run on bitmap fonts as a user runs it: an installed misc-fixed .pcf.gz, a BDF
+// and its compressed PCF form written here, and an sfnt of bitmap strikes (its largest strike
+// and one chosen with -b), each with status 0 and the line of the conversion, and the font
+// tovandump --fonts rebuilds from the job drawing exactly the source's pixels, code by code;
+// and the bitmap fonts it refuses, before the output is created: an encoding with no table,
+// a strike the font does not have, a compressed file that is no bitmap font.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitmapfonts.h"
+#include "jobreader/dumpruns.h"
+
+namespace tovan::testing {
+namespace {
+
+constexpr const char* miscFixed = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
+
+struct BitmapRun {
+    std::string path;
+    std::vector<std::string> options;
+    FT_Int strike;  // the source's strike the job must hold
+    std::string size;  // "W x H": the strike's average width and its height, as FreeType gives them
+    unsigned glyphs;
+};
+
+TEST(BitmapRun, TheToolMakesOutlinesOfTheFontAndTheRebuiltFontIsExactlyItsPixels) {
+    ScratchDir dir;
+    const std::string bdf = dir.file("pixels.bdf");
+    writeText(bdf, fixtureBdf());
+    std::vector<BitmapRun> runs{
+        {bdf, {}, 0, "7 x 10", 8},
+        {std::string(BITMAP_FIXTURES) + "/strikes.ttf", {}, 1, "6 x 12", 3},
+        {std::string(BITMAP_FIXTURES) + "/strikes.ttf", {"-b", "8"}, 0, "4 x 8", 3},
+    };
+    if (const std::string pcf = pcfOf(bdf); !pcf.empty()) runs.push_back({gzipCopy(pcf), {}, 0, "7 x 10", 8});
+    if (std::filesystem::exists(miscFixed)) {
+        runs.push_back({miscFixed, {}, 0, "6 x 13", 4122});
+    } else {
+        std::cout << miscFixed << " is not installed (xfonts-base); its run is left out\n";
+    }
+    for (const BitmapRun& r : runs) {
+        SCOPED_TRACE(r.path);
+        const std::string job = dir.file("chart.job");
+        std::vector<std::string> arguments{"-o", job, "-f", "Pixels", "-t", r.path, "-s"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_GE(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0], r.path + ": bitmap font of " + r.size + " pixels converted to outlines for download, " +
+                                std::to_string(r.glyphs) + " glyphs");
+        EXPECT_EQ(lines[2], r.path + " mapping = 590");
+        EXPECT_EQ(run.err, "");
+
+        const std::string fonts = dir.file("fonts");
+        const ToolRun written = runDump({"--fonts", fonts, job});
+        EXPECT_EQ(written.status, 0) << written.out << written.err;
+        const Bytes rebuilt = fileBytes(fonts + "/Pixels.ttf");
+        ASSERT_FALSE(rebuilt.empty());
+        FreeTypeFace source(r.path.c_str());
+        ASSERT_TRUE(source);
+        expectSamePixels(source.get(), r.strike, rebuilt, Compared::mappedGlyphs);
+        std::filesystem::remove_all(fonts);
+    }
+}
+
+struct BitmapRefusal {
+    const char* name;
+    std::string file;               // the font's text, or bytes
+    bool compress;                  // given gzip-compressed
+    std::vector<std::string> args;
+    std::string after;              // the line, after "client: " and the file's name
+    bool onStandardOutput;          // with a job file; with -o - every line is on standard error
+};
+
+TEST(BitmapRun, ABitmapFontTheToolCannotChartIsRefusedBeforeAnythingIsWritten) {
+    const BitmapRefusal cases[] = {
+        {"an encoding with no table", fixtureBdf("NOSUCH", "7"), false, {},
+         " is a bitmap font in an encoding with no table to Unicode here: NOSUCH-7\n", true},
+        {"a strike the font does not have", fixtureBdf(), false, {"-b", "9"},
+         " has no strike of that many pixels; its strikes: 10\n", true},
+        {"a compressed text file", "These are the fonts I want charted.\n", true, {},
+         ": a gzip-compressed file, not a font file\n", false},
+        {"a compressed Type 1 font", "%!PS-AdobeFont-1.0: Nothing 001.000\n", true, {},
+         ": a gzip-compressed font; only bitmap fonts (PCF, BDF) are read compressed, uncompress it\n",
+         false},
+        {"a damaged PCF", std::string("\1fcp", 4) + std::string(60, '\0'), true, {},
+         " is not a font face FreeType can open\n", true},
+    };
+    const std::string earlierJob = "an earlier job, which a refused run leaves as it was";
+    for (const BitmapRefusal& c : cases) {
+        ScratchDir dir;
+        std::string font = dir.file("font");
+        writeText(font, c.file);
+        if (c.compress) font = gzipCopy(font);
+        const std::string line = "client: " + font + c.after;
+        const std::string job = dir.file("chart.job");
+        writeText(job, earlierJob);
+        std::vector<std::string> args{"-f", "Soft", "-t", font};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+
+        std::vector<std::string> toFile{"-o", job};
+        toFile.insert(toFile.end(), args.begin(), args.end());
+        const ToolRun run = runTool(toFile);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, c.onStandardOutput ? line : "") << c.name;
+        EXPECT_EQ(run.err, c.onStandardOutput ? "" : line) << c.name;
+        EXPECT_EQ(readFile(job), earlierJob) << c.name;
+
+        std::vector<std::string> toStandardOutput{"-o", "-"};
+        toStandardOutput.insert(toStandardOutput.end(), args.begin(), args.end());
+        const ToolRun piped = runTool(toStandardOutput);
+        EXPECT_EQ(piped.status, 1) << c.name;
+        EXPECT_EQ(piped.out, "") << c.name;
+        EXPECT_EQ(piped.err, line) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tovan::testing
