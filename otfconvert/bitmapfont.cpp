@@ -34,7 +34,6 @@ namespace {
 // cmap, glyf, head, hhea, hmtx, loca, maxp, name, OS/2, post.
 constexpr std::uint16_t tableCount = 10;
 
-constexpr std::uint32_t largestEm = 16384;    // head's limit
 constexpr std::uint32_t preferredEm = 2048;   // the em that unitsPerPixel stays within
 // The most pixels a glyph's bitmap may have: 2,048 by 2,048, far beyond any strike's glyphs;
 // a larger one is refused before anything is allocated for it.

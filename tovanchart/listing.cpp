@@ -134,6 +134,7 @@ const char* outlinesText(FaceOutlines outlines, bool type1, bool cff2) {
         case FaceOutlines::trueType: return "TrueType outlines";
         case FaceOutlines::postScript: return type1 ? "Type 1 outlines" : cff2 ? "CFF2 outlines" : "CFF outlines";
         case FaceOutlines::bitmapsOnly: return "bitmaps only";
+        case FaceOutlines::colourBitmapsOnly: return "colour bitmaps only";
         case FaceOutlines::none: break;
     }
     return "no outlines";
@@ -200,7 +201,9 @@ bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listin
         ready = false;
 #endif
     }
-    if (kind_ != FontFileKind::type1 && (ready || !webFont(kind_))) {
+    const bool bitmapFile = kind_ == FontFileKind::pcf || kind_ == FontFileKind::bdf;
+    if (bitmapFile) outlines = FaceOutlines::bitmapsOnly;
+    if (kind_ != FontFileKind::type1 && !bitmapFile && (ready || !webFont(kind_))) {
         // The face's own directory: of the file, or of the font a web font wraps.
         const bool ownFile = !font.converted();
         directory = faceDirectory(font, ownFile && collection, ownFile ? face : 0, bytes);
@@ -210,7 +213,25 @@ bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listin
         if (converted) outlines = FaceOutlines::postScript;
     }
     listing.outlines = webFont(kind_) && !ready ? "outlines of a web font" : outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
-    listing.charts = ready && (outlines == FaceOutlines::trueType || outlines == FaceOutlines::postScript);
+    listing.charts = ready && (outlines == FaceOutlines::trueType || outlines == FaceOutlines::postScript ||
+                               outlines == FaceOutlines::bitmapsOnly);
+    if (listing.charts && outlines == FaceOutlines::bitmapsOnly) {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+        // The pixels of the strike a run makes outlines of (-b, or the largest).
+        const FontPreparer* preparer = loadFontPreparer(options_.trueTypeName);
+        ConversionFailure failure;
+        PreparedFont prepared{};
+        converted = preparer != nullptr && preparer->convertBitmaps(options_.trueTypeName, face, options_.strikePixels, &prepared, &failure);
+        if (converted) font.serve(prepared.bytes, prepared.size);
+        else if (preparer != nullptr) {
+            std::printf("client: %s face %u: %s\n", options_.trueTypeName, static_cast<unsigned>(face),
+                        preparer->errorText(failure.error));
+        }
+        ready = converted;
+#else
+        ready = false;
+#endif
+    }
     if (listing.charts && outlines == FaceOutlines::postScript && !converted) {
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
         PreparedFont prepared{};

@@ -52,7 +52,7 @@ constexpr KindExpectation kindExpectations[] = {
     {InstalledKind::variable, "variable", true, nullptr},
     {InstalledKind::type1, "Type 1", true, nullptr},
     {InstalledKind::webFont, "web font", true, nullptr},
-    {InstalledKind::bitmap, "bitmap", false, "bitmap font"},
+    {InstalledKind::bitmap, "bitmap", true, nullptr},
     {InstalledKind::colourBitmap, "colour bitmap", false, "bitmap font"},
     {InstalledKind::noOutlines, "no outlines", false, "no outlines"},
 };
@@ -83,8 +83,6 @@ ByteView bytesAt(FontFile& font, std::uint64_t at, std::size_t count, std::vecto
     return ByteView(bytes);
 }
 
-constexpr std::uint32_t colourBitmapTables[] = {tableTag("CBDT"), tableTag("sbix")};
-
 // The kind of an sfnt face from its table directory; a directory that cannot be read is
 // taken for TrueType, for the registration to refuse with the library's reason.
 InstalledKind sfntFaceKind(FontFile& font, std::uint64_t at) {
@@ -98,10 +96,8 @@ InstalledKind sfntFaceKind(FontFile& font, std::uint64_t at) {
         case FaceOutlines::postScript:
             if (directory->find(tableTag("fvar"))) return InstalledKind::variable;
             return faceOutlinesOf(*directory) == FaceOutlines::trueType ? InstalledKind::trueType : InstalledKind::postScript;
-        case FaceOutlines::bitmapsOnly: {
-            const bool colour = std::ranges::any_of(colourBitmapTables, [&](std::uint32_t tag) { return directory->find(tag).has_value(); });
-            return colour ? InstalledKind::colourBitmap : InstalledKind::bitmap;
-        }
+        case FaceOutlines::bitmapsOnly: return InstalledKind::bitmap;
+        case FaceOutlines::colourBitmapsOnly: return InstalledKind::colourBitmap;
         case FaceOutlines::none: return InstalledKind::noOutlines;
     }
     return InstalledKind::trueType;
@@ -114,8 +110,9 @@ std::string sanitised(std::string text) {
     return text;
 }
 
-// The faces of the file at `path`, none when it is no font file (an AFM file, fonts.dir, a
-// compressed .pcf.gz).
+// The faces of the file at `path`, none when it is no font file (an AFM file, fonts.dir) or a
+// compressed one: the X11 folders hold hundreds of compressed bitmap fonts, whose conversion
+// the bitmap font tests cover.
 void addFaces(const std::filesystem::path& path, std::vector<InstalledFace>& faces) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return;
@@ -127,7 +124,8 @@ void addFaces(const std::filesystem::path& path, std::vector<InstalledFace>& fac
     };
     switch (fontFileKindOf(bytesAt(font, 0, fontFileKindBytes, bytes))) {
         case FontFileKind::empty:
-        case FontFileKind::unknown: return;
+        case FontFileKind::unknown:
+        case FontFileKind::gzip: return;
         case FontFileKind::sfnt: return add(0, 1, sfntFaceKind(font, 0));
         case FontFileKind::collection: {
             const auto header = readCollectionHeader(bytesAt(font, 0, collectionHeaderBytes, bytes));
