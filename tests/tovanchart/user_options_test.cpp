@@ -357,10 +357,10 @@ TEST(Listing, TheFacesOfUMingWithTheirNamesCodesAndBlocks) {
     EXPECT_EQ(run.err, "");
     const std::string name = uming;
     EXPECT_EQ(run.out, name + ": 4 faces\n"
-                       "face 0: AR PL UMing CN, Light; TrueType outlines, charted as it is; 22431 codes mapped, blocks 0x00 to 0xFF\n"
-                       "face 1: AR PL UMing HK, Light; TrueType outlines, charted as it is; 25003 codes mapped, blocks 0x00 to 0xFF\n"
-                       "face 2: AR PL UMing TW, Light; TrueType outlines, charted as it is; 22692 codes mapped, blocks 0x00 to 0xFF\n"
-                       "face 3: AR PL UMing TW MBE, Light; TrueType outlines, charted as it is; 22693 codes mapped, blocks 0x00 to 0xFF\n");
+                       "face 0: AR PL UMing CN, Light; TrueType outlines, charted as it is; 24232 codes mapped, blocks 0x00 to 0x2F9\n"
+                       "face 1: AR PL UMing HK, Light; TrueType outlines, charted as it is; 26804 codes mapped, blocks 0x00 to 0x2F9\n"
+                       "face 2: AR PL UMing TW, Light; TrueType outlines, charted as it is; 24493 codes mapped, blocks 0x00 to 0x2F9\n"
+                       "face 3: AR PL UMing TW MBE, Light; TrueType outlines, charted as it is; 24494 codes mapped, blocks 0x00 to 0x2F9\n");
 }
 
 }  // namespace
