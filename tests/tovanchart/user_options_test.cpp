@@ -332,7 +332,7 @@ TEST(Listing, TheNamesComeFromTheBestRecordOfEachNameAndABrokenTableGivesNone) {
         {"records the table does not hold", nameTable({{3, 1, 0x409, 1, utf16(u"Kept")}}, 40), "Kept"},
         {"a string past the end of the table", [] {
              Bytes table = nameTable({{3, 1, 0x409, 1, utf16(u"Lost")}});
-             table.resize(table.size() - 1);
+             table.erase(table.end() - 1, table.end());
              return table;
          }(), "(no family name)"},
         {"no records", nameTable({}), "(no family name)"},

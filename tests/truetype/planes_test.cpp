@@ -176,9 +176,11 @@ TEST_F(Planes, AnUnusableSubtableLeavesTheFontItsBmpCodesAndSaysWhy) {
         {"record offset past the cmap table", fullRepertoireTruncated,
          [](SfntBuilder& f) { poke32(f.data("cmap"), 12 + 4, 0xFFFFFFF0); }},
         {"file cut inside the last group", fullRepertoireTruncated, asBuilt,
-         [](const SfntBuilder&, Bytes& file) { file.resize(file.size() - 6); }},
+         [](const SfntBuilder&, Bytes& file) { file.erase(file.end() - 6, file.end()); }},
         {"file cut inside the subtable's header", fullRepertoireTruncated, asBuilt,
-         [](const SfntBuilder& f, Bytes& file) { file.resize(repertoireAt(f, file) + 10); }},
+         [](const SfntBuilder& f, Bytes& file) {
+             file.erase(file.begin() + static_cast<std::ptrdiff_t>(repertoireAt(f, file) + 10), file.end());
+         }},
     };
     for (const StatusCase& c : cases) {
         SfntBuilder builder = planeFont();
@@ -322,7 +324,7 @@ TEST_F(Planes, APlaneCountsTheCodesItsGroupsCoverUpTo65535) {
         EXPECT_TRUE(tovanttlib_DownloadPlaneHeader(s, handle, "F", plane));
         const Bytes bytes = s.written();
         Bytes piece = headerPiece({0, 0, 0x02, 0x4E, 1, 0, 0, 0});
-        piece.resize(piece.size() - 2);  // the count is what is asked
+        piece.erase(piece.end() - 2, piece.end());  // the count is what is asked
         const auto at = std::search(bytes.begin(), bytes.end(), piece.begin(), piece.end());
         return at == bytes.end() ? -1 : peek16(&*at, piece.size());
     };
