@@ -93,7 +93,7 @@ inline ReadJob readJob(const std::string& path) {
 inline std::string textOf(const ReadValue* value) {
     std::string text;
     if (value != nullptr)
-        for (const double n : value->numbers) text.push_back(static_cast<char>(n));
+        for (const double n : value->numbers) text.push_back(static_cast<char>(static_cast<std::uint32_t>(n)));
     return text;
 }
 
