@@ -81,13 +81,15 @@ FaceNames readFaceNames(FontFile& font, const TableDirectory& directory) {
     return names;
 }
 
-// A tag as its letters, without the spaces that pad a short one.
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+// A tag as its letters, without the spaces that pad a short one (an axis's, for the design space).
 std::string tagText(std::uint32_t tag) {
     const auto letters = tableTagLetters(tag);
     std::string text(letters.begin(), letters.end());
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
+#endif
 
 // What one face is and what charting it takes.
 struct FaceListing {
