@@ -385,7 +385,7 @@ ConversionError readCharacterMap(FT_Face face, CharacterMap& map, ConversionFail
         }
         if (map.symbol) codes = codesOf(face);
     }
-    // Font-specific codes beyond a byte do not fit the symbol page, nor say what they are.
+    // Codes of a font's own encoding beyond a byte do not fit the symbol page, nor say what they are.
     if (map.symbol && std::ranges::any_of(codes, [](const CodeOfGlyph& entry) { return entry.code > 0xFF; })) {
         const char* registry = nullptr;
         const char* encoding = nullptr;

@@ -29,8 +29,8 @@ std::uint32_t unitsPerPixel(std::uint32_t pixelsPerEm);
 // Face `faceIndex` of the bitmap font at `path` (gzip-compressed or not), or held in `bytes`.
 // Character maps: a Unicode one (ISO 10646, ISO 8859-1, or an sfnt's) as it stands; another
 // registry's codes through the C library's iconv table of that encoding, a two-byte one
-// (JIS X 0208, GB 2312, KS C 5601) through its EUC form; a font-specific encoding's codes in
-// the symbol page at 0xF000. An encoding iconv has no table for is refused with
+// (JIS X 0208, GB 2312, KS C 5601) through its EUC form; the codes of a font's own encoding
+// (FontSpecific) in the symbol page at 0xF000. An encoding iconv has no table for is refused with
 // ConversionError::unknownEncoding, its name in the failure's detail.
 bool convertBitmapFontFile(const char* path, std::uint32_t faceIndex, StrikeChoice strike, ConvertedFont& font,
                            ConversionFailure& failure);

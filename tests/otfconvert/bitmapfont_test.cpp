@@ -191,12 +191,12 @@ TEST(BitmapFont, TheCodesOfAnotherRegistryGoThroughItsTable) {
     const std::string jis = dir.file("jis.bdf");
     writeText(jis, fixtureBdf("JISX0208.1983", "0", 0x2400));
     EXPECT_TRUE(codesOf(converted(jis)).contains(0x306F));
-    // A font-specific encoding: its own codes, in the symbol page.
-    const std::string specific = dir.file("specific.bdf");
-    writeText(specific, fixtureBdf("FontSpecific", "0"));
-    EXPECT_TRUE(codesOf(converted(specific), true).contains(0xF04F));
+    // A font of its own encoding: its codes, in the symbol page.
+    const std::string ownEncoding = dir.file("ownencoding.bdf");
+    writeText(ownEncoding, fixtureBdf("FontSpecific", "0"));
+    EXPECT_TRUE(codesOf(converted(ownEncoding), true).contains(0xF04F));
 
-    // An encoding the C library has no table for, and font-specific codes beyond a byte,
+    // An encoding the C library has no table for, and codes of a font's own encoding beyond a byte,
     // which say nothing of their characters: refused, naming the encoding.
     const struct {
         const char* registry;
