@@ -12,6 +12,7 @@
 
 #include "bitmapfonts.h"
 #include "jobreader/dumpruns.h"
+#include "support/refusal.h"
 
 namespace tovan::testing {
 namespace {
@@ -102,20 +103,7 @@ TEST(BitmapRun, ABitmapFontTheToolCannotChartIsRefusedBeforeAnythingIsWritten) {
         std::vector<std::string> args{"-f", "Soft", "-t", font};
         args.insert(args.end(), c.args.begin(), c.args.end());
 
-        std::vector<std::string> toFile{"-o", job};
-        toFile.insert(toFile.end(), args.begin(), args.end());
-        const ToolRun run = runTool(toFile);
-        EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_EQ(run.out, c.onStandardOutput ? line : "") << c.name;
-        EXPECT_EQ(run.err, c.onStandardOutput ? "" : line) << c.name;
-        EXPECT_EQ(readFile(job), earlierJob) << c.name;
-
-        std::vector<std::string> toStandardOutput{"-o", "-"};
-        toStandardOutput.insert(toStandardOutput.end(), args.begin(), args.end());
-        const ToolRun piped = runTool(toStandardOutput);
-        EXPECT_EQ(piped.status, 1) << c.name;
-        EXPECT_EQ(piped.out, "") << c.name;
-        EXPECT_EQ(piped.err, line) << c.name;
+        expectRefusedBothWays(args, job, earlierJob, line, c.onStandardOutput, c.name);
     }
 }
 
