@@ -45,10 +45,8 @@ constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
 // A compressed font is unpacked in memory up to this size.
 constexpr std::size_t largestUnpackedFont = std::size_t{256} << 20;
 constexpr std::uint16_t symbolCodePage = 0xF000;
-constexpr std::uint16_t windowsPlatform = 3;
 constexpr std::uint16_t unicodeBmpEncoding = 1;
 constexpr std::uint32_t lastCodePoint = 0x10FFFF;
-constexpr std::uint16_t englishUnitedStates = 0x409;
 
 // ---- Tracing the inked pixels.
 
@@ -604,31 +602,7 @@ void writeName(SfntWriter& writer, FT_Face face, const Strike& strike) {
         "Version 1.0",                    // 5: version
         postScript,                       // 6: PostScript name
     };
-    // Each string cut to 4,096 characters: seven of them stay within the 16-bit offsets.
-    std::vector<std::pair<std::uint16_t, std::string_view>> kept;
-    for (std::uint16_t id = 0; id < std::size(records); ++id) {
-        const std::string_view text = std::string_view(records[id]).substr(0, 4096);
-        if (!text.empty()) kept.emplace_back(id, text);
-    }
-    ByteBuffer& out = writer.bytes();
-    writer.beginTable(tableTag("name"));
-    put16(out, 0);  // format
-    put16(out, static_cast<std::uint32_t>(kept.size()));
-    put16(out, static_cast<std::uint32_t>(6 + 12 * kept.size()));  // stringOffset
-    std::size_t offset = 0;
-    for (const auto& [id, text] : kept) {
-        put16(out, windowsPlatform);
-        put16(out, unicodeBmpEncoding);
-        put16(out, englishUnitedStates);
-        put16(out, id);
-        put16(out, static_cast<std::uint32_t>(2 * text.size()));
-        put16(out, static_cast<std::uint32_t>(offset));
-        offset += 2 * text.size();
-    }
-    for (const auto& record : kept) {
-        for (const char c : record.second) put16(out, static_cast<std::uint8_t>(c));
-    }
-    writer.endTable();
+    writeNameTable(writer, records, unicodeBmpEncoding);
 }
 
 ConversionError convertFace(FT_Face face, StrikeChoice choice, ConvertedFont& font, ConversionFailure& failure) {

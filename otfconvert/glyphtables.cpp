@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "otfconvert/glyphoutline.h"
 #include "otfconvert/quadratic.h"
@@ -128,6 +130,35 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
     tables.loca[glyphCount] = static_cast<std::uint32_t>(out.size() - glyf);
     writer.endTable();
     return ConversionError::none;
+}
+
+void writeNameTable(SfntWriter& writer, std::span<const std::string> records, std::uint16_t encoding) {
+    constexpr std::uint16_t windowsPlatform = 3;
+    constexpr std::uint16_t englishUnitedStates = 0x409;
+    std::vector<std::pair<std::uint16_t, std::string_view>> kept;
+    for (std::uint16_t id = 0; id < records.size(); ++id) {
+        const std::string_view text = std::string_view(records[id]).substr(0, 4096);
+        if (!text.empty()) kept.emplace_back(id, text);
+    }
+    ByteBuffer& out = writer.bytes();
+    writer.beginTable(tableTag("name"));
+    put16(out, 0);  // format
+    put16(out, static_cast<std::uint32_t>(kept.size()));
+    put16(out, static_cast<std::uint32_t>(6 + 12 * kept.size()));  // stringOffset
+    std::size_t offset = 0;
+    for (const auto& [id, text] : kept) {
+        put16(out, windowsPlatform);
+        put16(out, encoding);
+        put16(out, englishUnitedStates);
+        put16(out, id);
+        put16(out, static_cast<std::uint32_t>(2 * text.size()));
+        put16(out, static_cast<std::uint32_t>(offset));
+        offset += 2 * text.size();
+    }
+    for (const auto& record : kept) {
+        for (const char c : record.second) put16(out, static_cast<std::uint8_t>(c));
+    }
+    writer.endTable();
 }
 
 void writeLoca(SfntWriter& writer, const GlyphTables& tables) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "otfconvert/glyphrecord.h"
@@ -77,6 +78,13 @@ ConversionError appendGlyph(std::uint32_t glyph, const TrueTypeOutline& outline,
 // programs (fpgm, prep, which go over as they are) come from the source's maxp when it is a
 // version 1.0 one, and are all 0 otherwise.
 void writeLoca(SfntWriter& writer, const GlyphTables& tables);
+
+// The name table of a font made anew: `records[id]` is the Latin-1 text of name id `id`
+// (copyright, family, subfamily, unique identifier, full name, version, PostScript name),
+// each written once, for Windows in English (United States) under `encoding` (1 Unicode BMP,
+// 0 symbol) as UTF-16; empty texts are left out, and each is cut to 4,096 characters, so
+// that seven of them stay within the table's 16-bit offsets.
+void writeNameTable(SfntWriter& writer, std::span<const std::string> records, std::uint16_t encoding);
 void writeMaxp(SfntWriter& writer, const GlyphTables& tables, ByteView sourceMaxp);
 
 // The source face's maxp table (its first 32 bytes at most), for writeMaxp.

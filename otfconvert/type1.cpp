@@ -27,10 +27,8 @@ namespace tovan {
 
 namespace {
 
-constexpr std::uint16_t windowsPlatform = 3;
 constexpr std::uint16_t symbolEncoding = 0;
 constexpr std::uint16_t unicodeBmpEncoding = 1;
-constexpr std::uint16_t englishUnitedStates = 0x409;
 constexpr FT_ULong lastCodePoint = 0x10FFFF;
 // A symbol font's codes, as Windows maps them: its own 8-bit codes in the page at 0xF000.
 constexpr std::uint16_t symbolCodePage = 0xF000;
@@ -394,32 +392,7 @@ void writeName(SfntWriter& writer, TableSources& sources) {
         "Version " + (version.empty() ? std::string("1.0") : version),     // 5: version
         facts.postScriptName,                                              // 6: PostScript name
     };
-    // Each string cut to 4,096 characters: seven of them stay within the 16-bit offsets.
-    std::vector<std::pair<std::uint16_t, std::string_view>> kept;
-    for (std::uint16_t id = 0; id < std::size(records); ++id) {
-        const std::string_view text = std::string_view(records[id]).substr(0, 4096);
-        if (text.empty()) continue;
-        kept.emplace_back(id, text);
-    }
-    ByteBuffer& out = writer.bytes();
-    writer.beginTable(tableTag("name"));
-    put16(out, 0);  // format
-    put16(out, static_cast<std::uint32_t>(kept.size()));
-    put16(out, static_cast<std::uint32_t>(6 + 12 * kept.size()));  // stringOffset
-    std::size_t offset = 0;
-    for (const auto& [id, text] : kept) {
-        put16(out, windowsPlatform);
-        put16(out, facts.symbol ? symbolEncoding : unicodeBmpEncoding);
-        put16(out, englishUnitedStates);
-        put16(out, id);
-        put16(out, static_cast<std::uint32_t>(2 * text.size()));
-        put16(out, static_cast<std::uint32_t>(offset));
-        offset += 2 * text.size();
-    }
-    for (const auto& record : kept) {
-        for (const char c : record.second) put16(out, static_cast<std::uint8_t>(c));
-    }
-    writer.endTable();
+    writeNameTable(writer, records, facts.symbol ? symbolEncoding : unicodeBmpEncoding);
 }
 
 // The tables after glyf, in the order they are written; a writer that fails notes it in
