@@ -229,7 +229,8 @@ void drawUnmappedMarks(Stream* stream, unsigned block, MappedCodes& mapped) {
     }
 }
 
-// The blocks from first to last that get a chart, in ascending order.
+}  // namespace
+
 std::vector<unsigned> chartedBlocks(unsigned firstBlock, unsigned lastBlock, const ChartCoverage& coverage) {
     const bool onlyMapped = coverage.mapped != nullptr && coverage.mappedBlocksOnly;
     std::vector<unsigned> blocks;
@@ -238,8 +239,6 @@ std::vector<unsigned> chartedBlocks(unsigned firstBlock, unsigned lastBlock, con
     }
     return blocks;
 }
-
-}  // namespace
 
 void beginChartSession(Stream* stream) {
     beginSession_8F(stream, 600, 600, 0, 3);

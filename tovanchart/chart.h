@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tovanchart/coverage.h"
 #include "streamwriter/streamwriter.h"
@@ -20,6 +21,10 @@ struct ChartCoverage {
     bool mappedBlocksOnly = false;
     bool markUnmapped = false;
 };
+
+// The blocks from first to last that get a chart, in ascending order: all of them, or with
+// `coverage` asking for mapped blocks only, those that hold a mapped code.
+std::vector<unsigned> chartedBlocks(unsigned firstBlock, unsigned lastBlock, const ChartCoverage& coverage);
 
 // Begins the session (600 x 600 units) and writes the operator that follows it.
 void beginChartSession(Stream* stream);

@@ -10,9 +10,9 @@
 
 #include "sfnt/directory.h"
 #include "sfnt/filekind.h"
-#include "sfnt/nametext.h"
 #include "sfnt/tags.h"
 #include "tovanchart/coverage.h"
+#include "tovanchart/facenames.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/preparation.h"
 #include "tovanchart/truetypefont.h"
@@ -23,63 +23,6 @@
 namespace tovan {
 
 namespace {
-
-// The printable ASCII letters of a Macintosh Roman name, '?' for any other byte.
-std::string asciiOf(ByteView text) {
-    std::string result;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::uint8_t c = *text.u8(at);
-        result += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-    }
-    return result;
-}
-
-// A face's family and style as its name table gives them: the typographic names (ids 16
-// and 17) where it has them, else ids 1 and 2; of each, the English Windows record first,
-// then any Windows or Unicode record, then a Macintosh Roman one. Empty where there is none.
-struct FaceNames {
-    std::string family;
-    std::string style;
-};
-
-FaceNames readFaceNames(FontFile& font, const TableDirectory& directory) {
-    constexpr std::uint16_t unicode = 0, macintosh = 1, windows = 3, englishUnitedStates = 0x409;
-    constexpr std::uint16_t ids[] = {1, 2, 16, 17};
-    FaceNames names;
-    const auto record = directory.find(tableTag("name"));
-    if (!record) return names;
-    // No name table reaches beyond its 65,535 records and the strings their 16-bit offsets
-    // and lengths can name; a longer length in the directory is not taken at its word.
-    constexpr std::size_t largestNameTable = 6 + 12 * 65535 + 3 * 65535;
-    std::vector<std::uint8_t> bytes;
-    const ByteView table = fontBytes(font, record->offset, std::min<std::size_t>(record->length, largestNameTable), bytes);
-    const auto count = table.u16(2);
-    const auto stringsAt = table.u16(4);
-    if (!count || !stringsAt) return names;
-    std::string found[4];
-    int ranks[4] = {};
-    for (std::size_t r = 0; r < *count; ++r) {
-        const std::size_t at = 6 + 12 * r;
-        const auto platform = table.u16(at), encoding = table.u16(at + 2), language = table.u16(at + 4);
-        const auto id = table.u16(at + 6), length = table.u16(at + 8), offset = table.u16(at + 10);
-        if (!offset) break;
-        std::size_t slot = 0;
-        while (slot < 4 && ids[slot] != *id) ++slot;
-        if (slot == 4) continue;
-        int rank = 0;
-        if (*platform == windows && *language == englishUnitedStates) rank = 4;
-        else if (*platform == windows) rank = 3;
-        else if (*platform == unicode) rank = 2;
-        else if (*platform == macintosh && *encoding == 0) rank = 1;
-        const auto text = table.slice(std::size_t{*stringsAt} + *offset, *length);
-        if (rank <= ranks[slot] || !text) continue;
-        found[slot] = rank == 1 ? asciiOf(ByteView(*text)) : utf8FromUtf16(ByteView(*text));
-        ranks[slot] = rank;
-    }
-    names.family = found[2].empty() ? found[0] : found[2];
-    names.style = found[3].empty() ? found[1] : found[3];
-    return names;
-}
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
 // A tag as its letters, without the spaces that pad a short one (an axis's, for the design space).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tovanchart/blocks.h"
+#include "tovanchart/unicodefacts.h"
 
 namespace tovan {
 
@@ -38,6 +39,8 @@ constexpr const char* optionList[] = {
     "  -s      Only the blocks in which the font maps a code (with -t)",
     "  -e      Mark the cells of the codes the font does not map (with -t)",
     "  -p s    Paper: letter or a4 (default = letter)",
+    "  -u      Unicode code-chart layout: block names, grey unassigned codes, codes in",
+    "            every cell, names lists and a first page with an index (implies -e)",
     "  -l      List the faces, instances and blocks of the font file (with -t; writes no job)",
     "  -h      Print This Help Message",
     "  --help     Print This Help Message on standard output",
@@ -150,7 +153,7 @@ bool takePaper(const char* value, MediaSize& paper) {
 void printUsage(const char* programName, std::FILE* console) {
     std::fprintf(console, "%s V2.0\n", programName);
     std::fprintf(console, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseh]\n", programName);
+    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseuh]\n", programName);
     std::fprintf(console, "       %s -l -t s [-i n]\n", programName);
     for (const char* line : optionList) std::fprintf(console, "%s\n", line);
     std::fprintf(console, "\n");
@@ -217,6 +220,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 if (!takePaper(value(), options.paper)) return 1;
                 break;
             case 'l': options.listFaces = true; break;
+            case 'u': options.codeCharts = true; break;
             case 'h': printUsage(program); return 0;
             default:
                 std::fprintf(stderr, "%s: illegal option -%c\n", program, letter);
@@ -247,6 +251,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     if (options.lastBlock > lastBmpBlock && options.mapping != 590) {
         std::fprintf(stderr, "client: Blocks above 0xFF (codes from U+10000) need mapping 590, not %u\n",
                      static_cast<unsigned>(options.mapping));
+        return 1;
+    }
+    // A code chart takes a page of its own, with its names list after it.
+    if (options.codeCharts && options.fourUp) {
+        std::fprintf(stderr, "client: Options -u and -4 cannot be used together: a code chart takes a whole page\n");
+        return 1;
+    }
+    if (options.codeCharts && !buildHasUnicodeFacts()) {
+        std::fprintf(stderr, "client: Option -u needs the Unicode data of ICU, which this build leaves out "
+                             "(built without libicu-dev)\n");
         return 1;
     }
     if (options.fontName != nullptr && std::strlen(options.fontName) > maximumFontNameLength) {

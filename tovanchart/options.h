@@ -28,6 +28,7 @@ struct Options {
     bool mappedBlocksOnly = false;  // charts only of the blocks the TrueType font maps a code in
     bool markUnmapped = false;      // a mark in the cells of the codes it does not map
     MediaSize paper = MediaSize::letter;  // the sheet each page asks the printer for (-p)
+    bool codeCharts = false;  // -u: the layout of the Unicode code charts, with a first page and names lists
     bool listFaces = false;  // -l: the faces, instances and blocks of the TrueType file, and no job
 };
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "tovanchart/chart.h"
+#include "tovanchart/codechartrun.h"
 #include "tovanchart/fontfile.h"
 #include "tovanchart/listing.h"
 #include "tovanchart/options.h"
@@ -224,7 +225,10 @@ int runChartTool(int argc, char** argv) {
     FontPreparation preparation;
     FontInfo fontInfo{};
     MappedCodes mappedCodes;
-    const bool chartsAskCoverage = options.mappedBlocksOnly || options.markUnmapped;  // only with -t
+    // Only with -t; the code charts show what the font has in every cell.
+    const bool chartsAskCoverage =
+        options.mappedBlocksOnly || options.markUnmapped || (options.codeCharts && options.trueTypeName != nullptr);
+    CodeChartJob codeCharts;
 
     // With the job on standard output, every console line goes to standard error from the start.
     if (!claimStandardOutput(options, output)) return 1;
@@ -235,6 +239,8 @@ int runChartTool(int argc, char** argv) {
     if (font && !checkFullRepertoire(fontInfo, options)) return 1;
     if (chartsAskCoverage && !readMappedCodes(fontInfo, options, mappedCodes)) return 1;
     if (font && options.verticalSubstitution && !noteVerticalForms(fontInfo, options)) return 1;
+    const ChartedFont charted = font ? ChartedFont{&*font, &preparation, &fontInfo, &mappedCodes} : ChartedFont{};
+    if (options.codeCharts && !prepareCodeCharts(options, charted, codeCharts)) return 1;
     if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
@@ -250,13 +256,16 @@ int runChartTool(int argc, char** argv) {
     if (font && !downloadTrueTypeFont(stream.get(), fontInfo, options, chartsAskCoverage ? &mappedCodes : nullptr)) {
         return 1;
     }
+    if (font && options.codeCharts && !downloadCircle(stream.get(), options, charted, codeCharts)) return 1;
     output.release();  // nothing after this fails but the writing itself
-    const unsigned charted =
-        drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
-                   options.fourUp, options.verticalSubstitution, options.verticalRotation,
-                   {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper);
+    const unsigned chartCount =
+        options.codeCharts
+            ? writeCodeCharts(stream.get(), codeCharts)
+            : drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
+                         options.fourUp, options.verticalSubstitution, options.verticalRotation,
+                         {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper);
     if (options.mappedBlocksOnly) {
-        std::printf("client: %u of %u blocks have mapped codes\n", charted, options.lastBlock - options.firstBlock + 1u);
+        std::printf("client: %u of %u blocks have mapped codes\n", chartCount, options.lastBlock - options.firstBlock + 1u);
     }
     endChartSession(stream.get());
     writeJobClosing(stream.get());

@@ -32,12 +32,6 @@ constexpr std::array<const char*, 13> errorNames{
     "EMemAllocError",
 };
 
-// The failed call's line, then the library's reason; always false.
-bool reportFailure(const char* call) {
-    std::printf("client: %s failed\n", call);
-    reportError(tovanttlib_GetLastError());
-    return false;
-}
 
 // Why a font gives no codes beyond U+FFFF, by what its registration made of its
 // full-repertoire character map.
@@ -102,6 +96,12 @@ void* clientAlloc(std::uint16_t size) {
 }
 
 void clientFree(void* block) { std::free(block); }
+
+bool reportFailure(const char* call) {
+    std::printf("client: %s failed\n", call);
+    reportError(tovanttlib_GetLastError());
+    return false;
+}
 
 void reportError(int code) {
     const auto number = static_cast<unsigned>(code);

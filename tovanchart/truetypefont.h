@@ -23,6 +23,9 @@ void clientFree(void* block);
 // hexadecimal when it has none. The code is taken as unsigned.
 void reportError(int code);
 
+// The line of a library call that failed, then the line of its reason; always false.
+bool reportFailure(const char* call);
+
 // The library for the length of a run: terminated when released, if it was initialised.
 class TrueTypeLibrary {
 public:
