@@ -206,6 +206,12 @@ std::string rangeText(const CodeChartJob& job, unsigned block) {
     return prefix + hexCode(firstCodeOfBlock(block), 4) + "-" + prefix + hexCode(lastCodeOfBlock(block), 4);
 }
 
+// A chart's heading: its range and the Unicode blocks it meets, or a legacy mapping's name
+// and the lead byte: "U+0400-U+04FF  Cyrillic", "0x8200-0x82FF  Win31J, lead byte 0x82".
+std::string headingOf(const CodeChartJob& job, const CodeChartBlock& content) {
+    return rangeText(job, content.block) + "  " + (job.legacy ? job.mappingName + ", " : std::string()) + content.meets;
+}
+
 // The code as a cell shows it: four hexadecimal digits in the BMP and in a legacy mapping,
 // five or six above.
 std::string cellCode(std::uint32_t code) { return hexCode(code, 4); }
@@ -314,7 +320,7 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
     drawGridLines(page, grid);
 
     // The heading: the range and the blocks it meets; for a legacy mapping, its name too.
-    page.fittedText(margin, headingBaseline, headingStyle, rangeText(job, block) + "  " + content.meets, textWidthAvailable);
+    page.fittedText(margin, headingBaseline, headingStyle, headingOf(job, content), textWidthAvailable);
     page.fittedText(margin, subheadingBaseline, subheadingStyle,
                     std::to_string(content.characters) + " characters" +
                         (job.fontCounts ? ", " + std::to_string(content.inFont) + " in the font" : std::string()) +
@@ -403,8 +409,7 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
     for (std::size_t first = 0; first < lines; first += perPage) {
         const std::size_t last = std::min(lines, first + perPage);
         beginCodePage(page, job.paper);
-        page.fittedText(margin, headingBaseline, headingStyle, rangeText(job, content.block) + "  " + content.meets,
-                        geometry.width - 2 * margin);
+        page.fittedText(margin, headingBaseline, headingStyle, headingOf(job, content), geometry.width - 2 * margin);
         page.text(margin, subheadingBaseline, subheadingStyle,
                   last < lines || first > 0 ? "Names list, " + std::to_string(first / perPage + 1) + " of " +
                                                   std::to_string((lines + perPage - 1) / perPage)

@@ -118,6 +118,7 @@ bool prepareCodeCharts(const Options& options, const ChartedFont& font, CodeChar
             return false;
         }
         job.legacy = true;
+        job.mappingName = legacy->name;
     }
     const std::vector<unsigned> blocks =
         chartedBlocks(options.firstBlock, options.lastBlock, {font.mapped, options.mappedBlocksOnly, true});

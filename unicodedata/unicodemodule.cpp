@@ -68,8 +68,9 @@ std::uint32_t blockOf(std::uint32_t codePoint) {
 
 // ICU names a block by its long property value name ("Latin_Extended_B", "Greek_And_Coptic");
 // the database's block list spells it with spaces, "and" and "for" in lower case, and a
-// hyphen before a closing letter of a series and in "Latin-1" and "Phags-pa" ("Latin
-// Extended-B", "Greek and Coptic"; a CJK "Extension A" keeps its space).
+// hyphen before the letter that closes a series of extensions, forms, arrows, symbols or
+// private-use areas and in "Latin-1", "Phags-pa" and "Cypro-Minoan" ("Latin Extended-B", "Greek and
+// Coptic"; "Linear B" and a CJK "Extension A" keep their space).
 std::string databaseSpelling(const char* propertyName) {
     std::string spelled;
     std::string previous;
@@ -79,8 +80,11 @@ std::string databaseSpelling(const char* propertyName) {
         std::string word = end != nullptr ? std::string(at, end) : std::string(at);
         at = end != nullptr ? end + 1 : at + word.size();
         const bool first = spelled.empty();
-        const bool seriesLetter = word.size() == 1 && word[0] >= 'A' && word[0] <= 'Z' && previous != "Extension";
-        const bool joined = seriesLetter || (previous == "Latin" && word == "1") || (previous == "Phags" && word == "Pa");
+        const bool seriesLetter = word.size() == 1 && word[0] >= 'A' && word[0] <= 'Z' &&
+                                  (previous == "Extended" || previous == "Forms" || previous == "Arrows" || previous == "Area" ||
+                                   previous == "Symbols");
+        const bool joined = seriesLetter || (previous == "Latin" && word == "1") || (previous == "Phags" && word == "Pa") ||
+                            (previous == "Cypro" && word == "Minoan");
         if (!first && (word == "And" || word == "For")) word[0] = static_cast<char>(word[0] - 'A' + 'a');
         if (previous == "Phags" && word == "Pa") word = "pa";
         if (!first) spelled += joined ? '-' : ' ';
