@@ -14,7 +14,8 @@
 # under the prefix), TOVAN_TOOLS (the tools it builds), TOVAN_VERSION (the project's),
 # CMAKE, CPACK, CXX and PKG_CONFIG (the build's own programs), MAN and GROFF, TOVAN_FONT
 # (a TrueType font for the consumer), TOVAN_CONVERTER (the file name of the chart tool's
-# converter module, empty in a build without one) and TOVAN_TYPE1_FONT (a font it converts).
+# converter module, empty in a build without one), TOVAN_UNICODE (that of its Unicode facts
+# module, empty in a build without ICU) and TOVAN_TYPE1_FONT (a font it converts).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +69,12 @@ installed)
       fail "the installed tool does not convert $TOVAN_TYPE1_FONT: $(<"$work/console")"
     grep -q ": PostScript outlines converted for download" "$work/console" || fail "no conversion line: $(<"$work/console")"
     readelf -d "$prefix/bin/tovanchart" | grep -q "$TOVAN_BUILD_DIR" && fail "the installed tool keeps a path into the build tree"
+  fi
+  # And its Unicode facts module for the code charts.
+  if [[ -n $TOVAN_UNICODE ]]; then
+    [[ -f $prefix/$TOVAN_LIBDIR/tovanchart/$TOVAN_UNICODE ]] || fail "not installed: $TOVAN_LIBDIR/tovanchart/$TOVAN_UNICODE"
+    "$prefix/bin/tovanchart" -o "$work/codes.job" -f "Courier         " -a 3 -z 3 -u >"$work/console" 2>&1 ||
+      fail "the installed tool does not lay out code charts: $(<"$work/console")"
   fi
   if [[ " ${tools[*]} " == *" tovanview "* ]]; then
     "$prefix/bin/tovanview" "$(chart_job)" -o "$work/chart.png" >/dev/null
@@ -123,6 +130,7 @@ deb)
   dpkg-deb --contents "${debs[0]}" | awk '{ print $NF }' >"$work/contents"
   converter=()
   [[ -n $TOVAN_CONVERTER ]] && converter=("./usr/$TOVAN_LIBDIR/tovanchart/$TOVAN_CONVERTER")
+  [[ -n $TOVAN_UNICODE ]] && converter+=("./usr/$TOVAN_LIBDIR/tovanchart/$TOVAN_UNICODE")
   for file in "${tools[@]/#/./usr/bin/}" "${tools[@]/#/./usr/share/man/man1/}" "${converter[@]}" \
     ./usr/include/tovan/jobreader/jobreader.h ./usr/lib/cmake/tovan/tovanConfig.cmake; do
     [[ $file == *man1/* ]] && file=$file.1
