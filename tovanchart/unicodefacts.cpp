@@ -1,8 +1,6 @@
 // Loading the Unicode facts module.
 #include "tovanchart/unicodefacts.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include "tovanchart/module.h"
@@ -24,14 +22,11 @@ const UnicodeFacts* loadUnicodeFacts() {
         std::fprintf(stderr, "client: this build has no Unicode data: it was built without ICU (Debian package libicu-dev)\n");
         return nullptr;
     }
-    dlerror();
-    void* module = openModule(unicodeFactsModule);
-    const auto entry = module == nullptr ? nullptr : reinterpret_cast<UnicodeFactsEntry>(dlsym(module, unicodeFactsSymbol));
-    const UnicodeFacts* facts = entry == nullptr ? nullptr : entry();
-    if (facts == nullptr || facts->interfaceVersion != unicodeFactsInterface) {
-        const char* reason = dlerror();
+    const char* why = nullptr;
+    const auto* facts = loadModuleTable<UnicodeFacts>(unicodeFactsModule, unicodeFactsSymbol, unicodeFactsInterface, why);
+    if (facts == nullptr) {
         std::fprintf(stderr, "client: -u needs the Unicode data of ICU in %s, which cannot be loaded: %s\n",
-                     unicodeFactsModule, reason != nullptr ? reason : "it belongs to another build");
+                     unicodeFactsModule, why);
         return nullptr;
     }
     loaded = facts;

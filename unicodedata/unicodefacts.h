@@ -44,6 +44,5 @@ struct UnicodeFacts {
 inline constexpr std::uint32_t unicodeFactsInterface = 1;
 inline constexpr const char* unicodeFactsModule = "tovanunicode.so";
 inline constexpr const char* unicodeFactsSymbol = "tovanUnicodeFacts";
-using UnicodeFactsEntry = const UnicodeFacts* (*)();
 
 }  // namespace tovan
