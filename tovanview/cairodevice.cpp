@@ -3,12 +3,15 @@
 //
 // Into a PDF, and into PNG images drawn smoothly, cairo draws it all: the page's user space
 // is the job's page units, one scale takes them to PDF points or to pixels, boxes gather
-// into one path, filled before the next text and at the end of the page, and glyphs are
-// shown as text. Smooth images shade a pixel by how much of it the ink covers.
+// into one path, filled before the next text, before a box of another grey and at the end of
+// the page, and glyphs are shown as text. Smooth images shade a pixel by how much of it the
+// ink covers. Grey is opaque: in a PDF the source colour is the grey, and in an image the
+// ink moves each pixel it covers from what was there towards the grey, as far as it covers it.
 //
 // Into PNG images drawn as a page printer paints them, cairo gives the outline of each glyph,
 // in pixels and flattened into straight edges; each glyph and each box is then painted into
-// the page by the printer's rule (pixelrule.h): every pixel it touches, in full ink.
+// the page by the printer's rule (pixelrule.h): every pixel it touches, in full ink of its
+// grey.
 #include "tovanview/cairodevice.h"
 
 #include <cairo-ft.h>
@@ -159,7 +162,7 @@ public:
             cairo_set_operator(context_.get(), CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgba(context_.get(), 0, 0, 0, 1);
             cairo_paint(context_.get());
-            cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
+            cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);  // black ink
             // Painted by the printer's rule, the pixels are written in place from here on.
             if (byRule_) cairo_surface_flush(surface_.get());
         }
@@ -168,6 +171,7 @@ public:
         // By the printer's rule, cairo works in pixels: the rule needs glyph outlines in them.
         if (!byRule_) cairo_scale(cr, perInch / page.unitsPerInchX, perInch / page.unitsPerInchY);
         if (pdf) cairo_set_source_rgb(cr, 0, 0, 0);
+        grey_ = black;
         cairo_set_font_options(cr, options_.get());
         cairo_set_tolerance(cr, byRule_ ? outlineTolerance : 0.1);
         return ready(context_.get());
@@ -176,9 +180,10 @@ public:
     void fillBox(const PageBox& box) override {
         if (byRule_) {
             paintBox(devicePoint(pixelsX(box.left), pixelsY(box.top)), devicePoint(pixelsX(box.right), pixelsY(box.bottom)),
-                     pageImage());
+                     pageImage(box.grey));
             return;
         }
+        paintIn(box.grey);
         cairo_rectangle(context_.get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
         boxes_ = true;
     }
@@ -186,6 +191,7 @@ public:
     void drawGlyphs(const GlyphRun& run) override {
         if (byRule_) return paintGlyphs(run);
         fillBoxes();
+        paintIn(run.grey);
         glyphs_.clear();
         zeros_.clear();
         for (const PlacedGlyph& g : run.glyphs) {
@@ -262,10 +268,11 @@ private:
     double pixelsX(double units) const { return units * output_.dpi / page_.unitsPerInchX; }
     double pixelsY(double units) const { return units * output_.dpi / page_.unitsPerInchY; }
 
-    PixelImage pageImage() const {
+    // The page's pixels, to be painted in `grey`.
+    PixelImage pageImage(GreyLevel grey) const {
         cairo_surface_t* s = surface_.get();
         return {cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), cairo_image_surface_get_width(s),
-                cairo_image_surface_get_height(s)};
+                cairo_image_surface_get_height(s), grey};
     }
 
     // Each glyph's outline from cairo, in pixels, painted by the printer's rule; glyph by
@@ -278,7 +285,7 @@ private:
         cairo_matrix_t size;
         cairo_matrix_init_scale(&size, pixelsX(run.sizeX), pixelsY(run.sizeY));
         cairo_set_font_matrix(cr, &size);
-        const PixelImage image = pageImage();
+        const PixelImage image = pageImage(run.grey);
         for (const PlacedGlyph& g : run.glyphs) {
             const cairo_glyph_t glyph{g.index, pixelsX(g.x), pixelsY(g.y)};
             cairo_new_path(cr);
@@ -298,6 +305,26 @@ private:
         if (!boxes_) return;
         cairo_fill(context_.get());
         boxes_ = false;
+    }
+
+    // What cairo paints from here on, where cairo paints (into a PDF, or a smooth image): the
+    // boxes gathered so far are filled in the grey before. Black ink clears an image's pixels
+    // as far as it covers them; a grey replaces them by its own as far (the source operator
+    // within the cover), so that it is as opaque as black.
+    void paintIn(GreyLevel grey) {
+        if (grey == grey_) return;
+        fillBoxes();
+        grey_ = grey;
+        cairo_t* cr = context_.get();
+        const double level = grey / 255.0;
+        if (output_.kind == OutputKind::pdf) {
+            cairo_set_source_rgb(cr, level, level, level);
+        } else if (grey == black) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        } else {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, 0, 0, 0, level);
+        }
     }
 
     enum class FaceUse : std::uint8_t { text, glyphZero };
@@ -343,6 +370,7 @@ private:
     Surface surface_;
     Context context_;
     bool boxes_ = false;
+    GreyLevel grey_ = black;  // what cairo paints in, where it paints
     std::map<std::pair<std::uint64_t, FaceUse>, FontFace> faces_;
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF

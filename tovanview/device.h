@@ -1,7 +1,8 @@
 // The drawing interface between the renderer and an output. The renderer keeps the page
-// state (units, placement, font, position) and hands over what ends up on paper: filled
-// boxes and runs of glyphs, in page units (the session's units, measured from the page's
-// top left corner, y growing downwards). An output only draws them; it never sees a job.
+// state (units, placement, font, position, colour) and hands over what ends up on paper:
+// filled boxes and runs of glyphs, in page units (the session's units, measured from the
+// page's top left corner, y growing downwards), each with the grey it is painted in. An
+// output only draws them; it never sees a job.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,14 @@ struct PageSetup {
     double unitsPerInchY = 600;
 };
 
+// The grey that a box or a glyph is painted in, from 0 (black) to 255 (white), opaque: it
+// covers whatever was painted under it.
+using GreyLevel = std::uint8_t;
+inline constexpr GreyLevel black = 0;
+
 struct PageBox {
     double left = 0, top = 0, right = 0, bottom = 0;  // left <= right, top <= bottom
+    GreyLevel grey = black;
 };
 
 // A glyph of the run's typeface, its baseline origin at (x, y).
@@ -36,6 +43,7 @@ struct GlyphRun {
     double sizeX = 0;  // the em, in page units across and down (never zero)
     double sizeY = 0;
     std::span<const PlacedGlyph> glyphs;
+    GreyLevel grey = black;
 };
 
 class DrawingDevice {

@@ -40,7 +40,7 @@ void PixelImage::paint(std::int64_t row, std::int64_t first, std::int64_t last) 
     first = std::max<std::int64_t>(first, 0);
     last = std::min<std::int64_t>(last, width - 1);
     if (first > last) return;
-    std::memset(data + row * stride + first, 0, static_cast<std::size_t>(last - first + 1));
+    std::memset(data + row * stride + first, grey, static_cast<std::size_t>(last - first + 1));
 }
 
 void FilledArea::clear() { edges_.clear(); }

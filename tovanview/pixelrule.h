@@ -1,8 +1,10 @@
 // The page printer's rule for filled areas: every device pixel that an area touches, by any
 // part of it however small, is painted in full, in ink; a pixel it does not reach stays paper.
-// There is no grey: a box is never thinner than a pixel, its edges pushed outward to whole
+// Nothing is shaded: a box is never thinner than a pixel, its edges pushed outward to whole
 // pixels, and a glyph is painted in every pixel its outline crosses as well as in every
 // pixel inside it, so that its stems come out up to a pixel heavier than their exact cover.
+// The ink is black, or a flat grey where the job chooses one: every pixel painted takes
+// that grey, whatever was painted there before.
 //
 // An area is an outline of straight edges in device pixels, filled by the nonzero winding
 // rule. Its points are in fixed point, 1/256 of a pixel (cairo keeps its coordinates so), and
@@ -25,14 +27,16 @@ struct DevicePoint {
 // the rule's integer products cannot overflow (far beyond any page).
 DevicePoint devicePoint(double x, double y);
 
-// An image of one byte per pixel (cairo's A8 surfaces): a painted pixel's byte is cleared,
-// paper is full.
+// An image of one byte per pixel (cairo's A8 surfaces), the pixel's grey: paper is full
+// (255), and a painted pixel takes the grey being painted, cleared to 0 for black ink.
 struct PixelImage {
     unsigned char* data = nullptr;
     int stride = 0;  // bytes from one row to the next
     int width = 0;
     int height = 0;
+    std::uint8_t grey = 0;  // what painting puts down, 0 (black) to 255
 
+    // Whether pixel (x, y) is painted black.
     bool ink(int x, int y) const;
     // Pixels first to last (included) of a row, as far as they lie on the image.
     void paint(std::int64_t row, std::int64_t first, std::int64_t last) const;

@@ -18,6 +18,7 @@ constexpr std::uint8_t afterSessionBegins = 0x48, beforeSessionEnds = 0x49;
 constexpr std::uint8_t startPlacement = 0x74, setPageOrigin = 0x75, setPageScale = 0x77;
 constexpr std::uint8_t selectFont = 0x6f, setPosition = 0x6b, setVerticalSubstitution = 0x81;
 constexpr std::uint8_t drawBox = 0xa0, drawText = 0xa8;
+constexpr std::uint8_t setColourSpace = 0x6a, setColour = 0x63;
 }  // namespace code
 namespace attribute {
 constexpr std::uint8_t resolution = 0x89, mediaSize = 0x25, pageOrigin = 0x2a, pageScale = 0x2b;
@@ -25,7 +26,11 @@ constexpr std::uint8_t box = 0x42, position = 0x4c;
 constexpr std::uint8_t fontSize = 0xa6, mapping = 0xaa;
 constexpr std::uint8_t text = 0xab, advances = 0xaf, secondAdvances = 0xb0;
 constexpr std::uint8_t verticalSubstitution = 0xac;
+constexpr std::uint8_t colourSpace = 0x03, greyLevel = 0x09;
 }  // namespace attribute
+
+// The colour space of grey levels, the one colour space drawn.
+constexpr std::uint8_t greyLevels = 1;
 
 // How the codes of a text become glyphs: a downloaded font's codes are those its characters
 // were sent under; a resident font's are read by the mapping the selection names.
@@ -78,6 +83,14 @@ bool finiteNumber(const Value* value, double& out) {
     return true;
 }
 
+// The byte of an operator whose only attribute is `id`, given as one UByte.
+std::optional<std::uint8_t> onlyByte(const Operator& op, std::uint8_t id) {
+    if (op.attributes.size() != 1 || op.attributes[0].id != id) return std::nullopt;
+    const Value& value = op.attributes[0].value;
+    if (value.shape != ValueShape::single || value.type != ElementType::ubyte) return std::nullopt;
+    return static_cast<std::uint8_t>(value.integer(0));
+}
+
 // Numbers given one by one or as an array.
 bool isSequence(const Value* value) {
     return value != nullptr && (value->shape == ValueShape::array || value->shape == ValueShape::single);
@@ -114,6 +127,8 @@ const std::array<Renderer::Handler, 256>& Renderer::handlers() {
         t[code::selectFont] = &Renderer::selectFont;
         t[code::setPosition] = &Renderer::setPosition;
         t[code::setVerticalSubstitution] = &Renderer::setVerticalSubstitution;
+        t[code::setColourSpace] = &Renderer::setColourSpace;
+        t[code::setColour] = &Renderer::setColour;
         t[code::drawBox] = &Renderer::drawBox;
         t[code::drawText] = &Renderer::drawText;
         for (int c = 0; c < 256; ++c) {
@@ -141,8 +156,9 @@ void Renderer::stop(JobError fault) {
 double Renderer::pageWidth() const { return paper_.widthInches * unitsPerInchX_; }
 double Renderer::pageHeight() const { return paper_.heightInches * unitsPerInchY_; }
 
-// The session: its units, 600 to the inch unless it says otherwise.
+// The session: its units, 600 to the inch unless it says otherwise; it begins in black.
 void Renderer::beginSession(const Operator& op) {
+    state_.colour = Colour{};
     std::array<double, 2> resolution{};
     if (finiteNumbers(op.find(attribute::resolution), ValueShape::pair, resolution) && resolution[0] > 0 &&
         resolution[1] > 0) {
@@ -262,6 +278,30 @@ void Renderer::setVerticalSubstitution(const Operator& op) {
     state_.verticalSubstitution = value->integer(0) != 0;
 }
 
+// Grey levels, the one colour space drawn, chosen for the setColour operators after it.
+// Any other choice leaves the colour as it was.
+void Renderer::setColourSpace(const Operator& op) {
+    const std::optional<std::uint8_t> space = onlyByte(op, attribute::colourSpace);
+    if (!space) return noteOnce(nameOf(op.code) + " with anything but one colour space byte (0x03) is not drawn");
+    if (*space != greyLevels) {
+        return noteOnce(nameOf(op.code) + " colour space " + std::to_string(*space) +
+                        " (0x03) is not drawn: only grey levels (1) are");
+    }
+    state_.colour.greyLevels = true;
+}
+
+// The grey level of what is drawn after it, from 0 (black) to 255 (white), once grey levels
+// are chosen. Any other colour leaves the colour as it was.
+void Renderer::setColour(const Operator& op) {
+    const std::optional<std::uint8_t> level = onlyByte(op, attribute::greyLevel);
+    if (!level) return noteOnce(nameOf(op.code) + " with anything but one grey level byte (0x09) is not drawn");
+    if (!state_.colour.greyLevels) {
+        return noteOnce(nameOf(op.code) + " grey level before grey levels are chosen (" + nameOf(code::setColourSpace) +
+                        " 1) is not drawn");
+    }
+    state_.colour.grey = *level;
+}
+
 bool Renderer::drawing(const Operator& op) {
     if (!pageOpen_) {
         noteOnce(nameOf(op.code) + " outside a page is not drawn");
@@ -281,7 +321,8 @@ void Renderer::drawBox(const Operator& op) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
     // Only the part on the paper shows.
     const PageBox onPage{std::clamp(std::min(x1, x2), 0.0, pageWidth()), std::clamp(std::min(y1, y2), 0.0, pageHeight()),
-                         std::clamp(std::max(x1, x2), 0.0, pageWidth()), std::clamp(std::max(y1, y2), 0.0, pageHeight())};
+                         std::clamp(std::max(x1, x2), 0.0, pageWidth()), std::clamp(std::max(y1, y2), 0.0, pageHeight()),
+                         state_.colour.grey};
     if (onPage.right > onPage.left && onPage.bottom > onPage.top) device_.fillBox(onPage);
 }
 
@@ -350,7 +391,7 @@ void Renderer::drawText(const Operator& op) {
         if (glyph && visible && near && face->drawable(*glyph)) glyphs_.push_back({*glyph, x, y});
         if (std::isfinite(advance)) state_.penX += advance;
     }
-    if (!glyphs_.empty()) device_.drawGlyphs({face, sizeX, sizeY, glyphs_});
+    if (!glyphs_.empty()) device_.drawGlyphs({face, sizeX, sizeY, glyphs_, state_.colour.grey});
 }
 
 void Renderer::fontData(const Operator& op) {

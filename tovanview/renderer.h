@@ -2,8 +2,8 @@
 // does, and hands what the page shows to a drawing device. The state is the session's units,
 // the page in progress, the placement of the drawing on it (origin and scale; op74 starts a
 // placement afresh), the font with its size and mapping, the position where text goes on,
-// and vertical substitution. Operators it does not draw are named once, through the note
-// sink, and the page goes on.
+// vertical substitution, and the colour: black, or a grey level once grey levels are chosen.
+// Operators it does not draw are named once, through the note sink, and the page goes on.
 #pragma once
 
 #include <array>
@@ -79,6 +79,8 @@ private:
     void selectFont(const Operator& op);
     void setPosition(const Operator& op);
     void setVerticalSubstitution(const Operator& op);
+    void setColourSpace(const Operator& op);
+    void setColour(const Operator& op);
     void drawBox(const Operator& op);
     void drawText(const Operator& op);
     void fontData(const Operator& op);
@@ -93,6 +95,13 @@ private:
     double pageWidth() const;
     double pageHeight() const;
 
+    // What boxes and text are painted in. It lasts from page to page until the job changes
+    // it, as the font does; a session begins in black, grey levels not chosen.
+    struct Colour {
+        bool greyLevels = false;  // chosen by setColourSpace; until then setColour is not drawn
+        GreyLevel grey = black;
+    };
+
     struct PageState {
         Placement placement;
         std::string fontName;
@@ -101,6 +110,7 @@ private:
         std::uint16_t mapping = 0;
         double penX = 0, penY = 0;
         bool verticalSubstitution = false;
+        Colour colour;
     };
 
     DrawingDevice& device_;

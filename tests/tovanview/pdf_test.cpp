@@ -1,11 +1,13 @@
 // The PDF that tovanview writes, as a PDF reader sees it: poppler's pdfinfo finds its pages
 // and their size, and pdftoppm draws its first page as tovanview's smooth PNG output has it,
-// boxes narrower than a pixel in their true widths.
+// boxes narrower than a pixel in their true widths, and grey in its level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "greyjobs.h"
 #include "pixels.h"
 #include "viewruns.h"
 
@@ -121,6 +123,28 @@ TEST(Pdf, BoxesKeepTheirTrueWidths) {
     }
     EXPECT_GT(greyInReader, compared / 2);
     EXPECT_GT(greyInSmooth, compared / 2);
+}
+
+TEST(Pdf, WhatIsDrawnInGreyIsThatGreyAsAReaderDrawsIt) {
+    ScratchDir dir;
+    writeAfterEachPageBegins(chartJob(dir, {"-f", "Courier         ", "-a", "0", "-z", "0"}), dir.file("grey.job"),
+                             inGrey(128));
+    ASSERT_EQ(runView({dir.file("grey.job"), "-o", dir.file("grey.pdf")}).status, 0);
+    const ToolRun pdftoppm =
+        runProgram(PDFTOPPM_PATH, "pdftoppm", {"-r", "150", "-png", "-singlefile", dir.file("grey.pdf"), dir.file("reader")});
+    ASSERT_EQ(pdftoppm.status, 0) << pdftoppm.err;
+    const PageImage reader(dir.file("reader.png"));
+    ASSERT_TRUE(reader.loaded());
+    // Nothing darker than the grey; the pixels that lines and glyphs cover whole are the grey.
+    int darker = 0, grey = 0;
+    for (int y = 0; y < reader.height(); ++y) {
+        for (int x = 0; x < reader.width(); ++x) {
+            darker += reader.gray(x, y) < 127 ? 1 : 0;
+            grey += std::abs(reader.gray(x, y) - 128) <= 1 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(grey, 20000);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // PNG pages as a page printer paints them, read back pixel by pixel: boxes pushed outward to
 // whole pixels in full ink, the grid lines of resident charts solid at 60, 100 and 300 dpi,
 // glyphs inked in every pixel their outline covers in part and in none it does not reach
-// (against FreeType's coverage of the same outline), and with --smooth the shaded pages
-// drawn before the rule.
+// (against FreeType's coverage of the same outline), grey painted flat over whatever lies
+// under it, and with --smooth the shaded pages drawn before the rule.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,77 @@ TEST(PrintedPages, ASmoothBoxShadesThePixelsItCoversInPart) {
         EXPECT_NEAR(page.gray(10, y), 191, 3) << y;
         EXPECT_EQ(page.gray(9, y), 255) << y;
         EXPECT_EQ(page.gray(11, y), 255) << y;
+    }
+}
+
+// How many pixels of the box have each grey.
+std::map<int, int> greysIn(const PageImage& page, const PixelBox& box) {
+    std::map<int, int> greys;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) ++greys[page.gray(x, y)];
+    }
+    return greys;
+}
+
+int pixelsIn(const PixelBox& box) { return (box.right - box.left + 1) * (box.bottom - box.top + 1); }
+
+// Greys within `tolerance` of `value`.
+int near(const std::map<int, int>& greys, int value, int tolerance) {
+    int count = 0;
+    for (const auto& [grey, pixels] : greys) count += std::abs(grey - value) <= tolerance ? pixels : 0;
+    return count;
+}
+
+TEST(PrintedPages, GreyIsPaintedFlatAndCoversWhatLiesUnderIt) {
+    std::string message;
+    const auto typeface = Typeface::open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, message);
+    ASSERT_TRUE(typeface) << message;
+    // At 60 dpi, ten page units to the pixel, the boxes on pixel edges; H with an em of 50
+    // pixels, its stems 5 pixels wide.
+    const PlacedGlyph onGrey{typeface->glyphOf(U'H'), 500, 900}, onBlack{typeface->glyphOf(U'H'), 1250, 600};
+    for (const bool smooth : {false, true}) {
+        const std::string how = smooth ? ", smooth" : "";
+        // Shaded, a pixel the ink covers whole has its grey, give or take the rounding.
+        const int tolerance = smooth ? 1 : 0;
+        ScratchDir dir;
+        drawPage(dir, 60, 600, 3, smooth, [&](DrawingDevice& device) {
+            device.fillBox({100, 100, 1100, 1100, 128});    // pixels 10 to 109
+            device.fillBox({600, 100, 1100, 300, black});   // over its upper right corner
+            device.fillBox({800, 100, 1000, 200, 230});     // over the black
+            device.drawGlyphs({typeface.get(), 500, 500, std::span(&onGrey, 1), black});
+            device.fillBox({1200, 100, 1700, 700, black});  // pixels 120 to 169, 10 to 69
+            device.drawGlyphs({typeface.get(), 500, 500, std::span(&onBlack, 1), 255});
+        });
+        const PageImage page(dir.file("page.png"));
+        ASSERT_TRUE(page.loaded());
+        const struct {
+            const char* what;
+            PixelBox box;
+            int grey;
+        } flat[] = {
+            {"the grey box left of the glyph", {10, 30, 47, 109}, 128},
+            {"the grey box below the black one", {48, 30, 109, 50}, 128},
+            {"the black box left of the light one", {60, 10, 79, 29}, 0},
+            {"the black box below the light one", {80, 20, 99, 29}, 0},
+            {"the light box over the black one", {80, 10, 99, 19}, 230},
+            {"the paper", {0, 0, 179, 9}, 255},
+            {"the paper between the boxes", {110, 10, 119, 179}, 255},
+        };
+        for (const auto& f : flat) {
+            EXPECT_EQ(near(greysIn(page, f.box), f.grey, tolerance), pixelsIn(f.box)) << f.what << how;
+        }
+        // The glyphs: every pixel the black one paints on the grey box is black, and the white
+        // one on the black box white; those at their edges, shaded, in between.
+        const PixelBox onGreyBox{50, 51, 109, 109}, onBlackBox{120, 10, 169, 69};
+        const std::map<int, int> blackOnGrey = greysIn(page, onGreyBox), whiteOnBlack = greysIn(page, onBlackBox);
+        EXPECT_GT(near(blackOnGrey, 0, tolerance), 200) << how;
+        EXPECT_GT(near(whiteOnBlack, 255, tolerance), 200) << how;
+        if (smooth) {
+            EXPECT_EQ(near(blackOnGrey, 64, 64), pixelsIn(onGreyBox)) << "nothing lighter than the grey" << how;
+        } else {
+            EXPECT_EQ(near(blackOnGrey, 0, 0) + near(blackOnGrey, 128, 0), pixelsIn(onGreyBox)) << how;
+            EXPECT_EQ(near(whiteOnBlack, 0, 0) + near(whiteOnBlack, 255, 0), pixelsIn(onBlackBox)) << how;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Rendering jobs in-process onto a drawing device that records what it is handed, page by
 // page, and checks that every call keeps to the interface: boxes on the paper with their
-// edges in order, glyph runs of a face with sizes and glyphs it has.
+// edges in order, glyph runs of a face with sizes and glyphs it has. Boxes and runs keep the
+// grey they are painted in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ struct RecordedRun {
     const Typeface* typeface;
     double sizeX, sizeY;
     std::vector<PlacedGlyph> glyphs;
+    GreyLevel grey;
 };
 
 struct RecordedPage {
@@ -61,7 +63,7 @@ public:
             EXPECT_LT(g.index, static_cast<std::uint32_t>(run.typeface->face()->num_glyphs));
             EXPECT_TRUE(std::isfinite(g.x) && std::isfinite(g.y));
         }
-        current().runs.push_back({run.typeface, run.sizeX, run.sizeY, {run.glyphs.begin(), run.glyphs.end()}});
+        current().runs.push_back({run.typeface, run.sizeX, run.sizeY, {run.glyphs.begin(), run.glyphs.end()}, run.grey});
     }
     bool endPage() override {
         current().ended = true;

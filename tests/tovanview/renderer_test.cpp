@@ -1,7 +1,7 @@
 // The renderer on token streams written with the stream writer: where boxes and glyphs land
 // on the page (session units, placement, position, advances), which glyph each code prints
-// in resident and downloaded fonts, pages and the page range, the operators it names
-// instead of drawing, and jobs that break off.
+// in resident and downloaded fonts, pages and the page range, the grey that boxes and text
+// are drawn in, the operators it names instead of drawing, and jobs that break off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -205,6 +205,122 @@ TEST(Operators, WhatIsNotDrawnIsNamedOnceAndThePageIsStillDrawn) {
     ASSERT_EQ(r.device.pages.size(), 1u);
     EXPECT_EQ(r.device.pages[0].boxes.size(), 1u);
     EXPECT_FALSE(r.fault);
+}
+
+std::vector<GreyLevel> boxGreys(const RecordedPage& page) {
+    std::vector<GreyLevel> greys;
+    for (const PageBox& box : page.boxes) greys.push_back(box.grey);
+    return greys;
+}
+
+std::vector<GreyLevel> runGreys(const RecordedPage& page) {
+    std::vector<GreyLevel> greys;
+    for (const RecordedRun& run : page.runs) greys.push_back(run.grey);
+    return greys;
+}
+
+void drawGreyBox(Stream* s) { drawBox_s16(s, 100, 100, 200, 200); }
+
+TEST(Colour, BoxesAndTextAreDrawnInTheGreyLevelSetOnceGreyLevelsAreChosen) {
+    Rendered r;
+    render(r, onePage([](Stream* s) {
+               selectFontNamed(s, courier, 150, 590);
+               drawGreyBox(s);
+               op6A(s, 1);
+               drawGreyBox(s);  // grey levels chosen, no level yet: still black
+               op63_09_u8(s, 128);
+               drawGreyBox(s);
+               drawCodes(s, {'A'}, {217});
+               op63_09_u8(s, 230);
+               drawGreyBox(s);
+               op63_09_u8(s, 255);
+               drawGreyBox(s);
+               op63_09_u8(s, 0);
+               drawGreyBox(s);
+               drawCodes(s, {'B'}, {217});
+           }));
+    EXPECT_TRUE(r.notes.empty()) << r.notes.front();
+    ASSERT_EQ(r.device.pages.size(), 1u);
+    EXPECT_EQ(boxGreys(r.device.pages[0]), (std::vector<GreyLevel>{0, 0, 128, 230, 255, 0}));
+    EXPECT_EQ(runGreys(r.device.pages[0]), (std::vector<GreyLevel>{128, 0}));
+}
+
+TEST(Colour, AnythingButAGreyLevelIsNamedOnceAndLeavesTheColourAsItWas) {
+    const std::string beforeGreyLevels = "0x63 op63 grey level before grey levels are chosen (0x6a op6A 1) is not drawn";
+    const std::string notAColourSpace = "0x6a op6A with anything but one colour space byte (0x03) is not drawn";
+    const std::string notAGreyLevel = "0x63 op63 with anything but one grey level byte (0x09) is not drawn";
+    const std::uint8_t palette[] = {0, 128, 255};
+    const struct {
+        const char* what;
+        std::function<void(Stream*)> write;  // before the box
+        GreyLevel grey;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"a grey level before grey levels are chosen",
+         [](Stream* s) { op63_09_u8(s, 128), op63_09_u8(s, 64); }, 0, {beforeGreyLevels}},
+        {"another colour space",
+         [](Stream* s) { op6A(s, 2), op6A(s, 2), op63_09_u8(s, 128); }, 0,
+         {"0x6a op6A colour space 2 (0x03) is not drawn: only grey levels (1) are", beforeGreyLevels}},
+        {"grey levels with a palette",
+         [&](Stream* s) { op6A_02_06(s, 1, 8, palette, 3), op63_09_u8(s, 128); }, 0, {notAColourSpace, beforeGreyLevels}},
+        {"another colour space once grey levels are chosen",
+         [](Stream* s) { op6A(s, 1), op63_09_u8(s, 128), op6A(s, 0); }, 128,
+         {"0x6a op6A colour space 0 (0x03) is not drawn: only grey levels (1) are"}},
+        {"a level as a real number",
+         [](Stream* s) { op6A(s, 1), op63_09_u8(s, 128), op63_09_r32(s, 0.5f); }, 128, {notAGreyLevel}},
+        {"a colour of three levels",
+         [](Stream* s) { op6A(s, 1), op63_09_u8(s, 128), op63_0B_u8(s, 10, 20, 30), op63_04(s); }, 128, {notAGreyLevel}},
+    };
+    for (const auto& c : cases) {
+        Rendered r;
+        render(r, onePage([&](Stream* s) {
+                   c.write(s);
+                   drawGreyBox(s);
+               }));
+        EXPECT_EQ(r.notes, c.notes) << c.what;
+        ASSERT_EQ(r.device.pages.size(), 1u) << c.what;
+        EXPECT_EQ(boxGreys(r.device.pages[0]), std::vector<GreyLevel>{c.grey}) << c.what;
+    }
+}
+
+TEST(Colour, LastsFromPageToPageWhicheverPagesAreDrawnAndEachSessionBeginsInBlack) {
+    const Bytes job = tokens([](Stream* s) {
+        beginSession_8F(s, 600, 600, 0, 3);
+        op6A(s, 1);  // outside a page: it holds for the pages after it
+        beginPage(s, 0, 0);
+        op63_09_u8(s, 128);
+        drawGreyBox(s);
+        endPage_31(s, 1);
+        beginPage(s, 0, 0);
+        drawGreyBox(s);
+        op63_09_u8(s, 64);
+        endPage_31(s, 1);
+        beginPage(s, 0, 0);
+        drawGreyBox(s);
+        endPage_31(s, 1);
+        endSession(s);
+        beginSession_8F(s, 600, 600, 0, 3);
+        beginPage(s, 0, 0);
+        drawGreyBox(s);
+        op63_09_u8(s, 32);  // grey levels are chosen afresh in a new session
+        drawGreyBox(s);
+        endPage_31(s, 1);
+        endSession(s);
+    });
+    const std::vector<GreyLevel> greys[] = {{128}, {128}, {64}, {0, 0}};
+    const std::string note = "0x63 op63 grey level before grey levels are chosen (0x6a op6A 1) is not drawn";
+    Rendered all;
+    render(all, job);
+    ASSERT_EQ(all.device.pages.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(boxGreys(all.device.pages[i]), greys[i]) << "page " << i + 1;
+    EXPECT_EQ(all.notes, std::vector<std::string>{note});
+    // Pages drawn without the pages before them (as another thread draws them) are the same.
+    for (const std::uint32_t page : {2u, 3u}) {
+        Rendered one;
+        render(one, job, ReadMode::tokens, RenderSettings{papers[0], PageRange{page, page}});
+        ASSERT_EQ(one.device.pages.size(), 1u);
+        EXPECT_EQ(boxGreys(one.device.pages[0]), greys[page - 1]) << "page " << page << " alone";
+    }
 }
 
 // The installed font fontconfig gives a resident name, as the renderer finds it.

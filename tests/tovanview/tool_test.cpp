@@ -1,5 +1,6 @@
 // tovanview run as a user runs it: its exit status and console text, the files it writes
-// and their names, refused command lines, and jobs that are broken or draw what it does not.
+// and their names, refused command lines, jobs in grey, and jobs that are broken or draw what
+// it does not.
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
@@ -9,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "greyjobs.h"
 #include "jobreader/jobreader.h"
 #include "pixels.h"
 #include "viewruns.h"
@@ -193,6 +196,65 @@ TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(shown, "\rtovanview: 1 of 3 pages drawn\rtovanview: 2 of 3 pages drawn\rtovanview: 3 of 3 pages drawn\r\033[K");
     EXPECT_EQ(readFile(dir.file("out")), "3 of 3 pages drawn into " + dir.file("page-1.png") + " to " + dir.file("page-3.png") + "\n");
+}
+
+TEST(Grey, AChartInGreyPaintsInThatGreyWhereItsBlackPaintsAndGreyZeroIsBlack) {
+    const std::string beforeGreyLevels =
+        "tovanview: 0x63 op63 grey level before grey levels are chosen (0x6a op6A 1) is not drawn\n";
+    const struct {
+        const char* what;
+        std::function<void(Stream*)> write;  // after each page begins
+        int grey;                            // -1: the page is the black one, byte for byte
+        std::string err;
+    } cases[] = {
+        {"grey 128", inGrey(128), 128, ""},
+        {"grey 230", inGrey(230), 230, ""},
+        {"grey 0", inGrey(0), -1, ""},
+        {"grey 128, then 0 again", [](Stream* s) { op6A(s, 1), op63_09_u8(s, 128), op63_09_u8(s, 0); }, -1, ""},
+        {"a grey level before grey levels are chosen", [](Stream* s) { op63_09_u8(s, 128); }, -1, beforeGreyLevels},
+    };
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    for (const bool smooth : {false, true}) {
+        const auto draw = [&](const std::string& drawnJob, const std::string& png, const std::string& err) {
+            std::vector<std::string> args{drawnJob, "-o", dir.file(png), "--dpi", "100"};
+            if (smooth) args.push_back("--smooth");
+            const ToolRun run = runView(args);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, err);
+            EXPECT_EQ(run.out, "1 of 1 pages drawn into " + dir.file(png) + "\n");
+        };
+        draw(job, "black.png", "");
+        const PageImage black(dir.file("black.png"));
+        ASSERT_TRUE(black.loaded());
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + (smooth ? ", smooth" : "");
+            writeAfterEachPageBegins(job, dir.file("grey.job"), c.write);
+            draw(dir.file("grey.job"), "grey.png", c.err);
+            if (c.grey < 0) {
+                EXPECT_EQ(readFile(dir.file("grey.png")), readFile(dir.file("black.png"))) << what;
+                continue;
+            }
+            const PageImage grey(dir.file("grey.png"));
+            ASSERT_TRUE(grey.loaded()) << what;
+            // By the printer's rule, each black pixel is the grey and nothing else changes. Shaded,
+            // a pixel is the paper and the grey mixed as the black one is the paper and black.
+            int wrong = 0, inked = 0;
+            for (int y = 0; y < black.height(); ++y) {
+                for (int x = 0; x < black.width(); ++x) {
+                    const int cover = 255 - black.gray(x, y);
+                    const double expected = 255 - cover * (255.0 - c.grey) / 255;
+                    inked += cover == 255 ? 1 : 0;
+                    if (std::abs(grey.gray(x, y) - expected) > (smooth ? 1.5 : 0) && ++wrong <= 3) {
+                        ADD_FAILURE() << what << ": pixel " << x << ", " << y << " is " << grey.gray(x, y) << " where black has "
+                                      << black.gray(x, y);
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << what;
+            EXPECT_GT(inked, 10000) << what;
+        }
+    }
 }
 
 TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
