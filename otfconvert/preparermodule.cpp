@@ -1,12 +1,14 @@
 // The module's table: each entry runs one conversion and hands its font over as a malloc block.
 #include "otfconvert/preparermodule.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "otfconvert/bitmapfont.h"
+#include "otfconvert/freetypeface.h"
 #include "otfconvert/instance.h"
 #include "otfconvert/type1.h"
 #include "otfconvert/webfont.h"
@@ -88,6 +90,54 @@ bool readDesignSpace(const char* path, std::uint32_t faceIndex, DesignSpaceRecor
     return false;
 }
 
+void releaseGlyphNames(GlyphNamesRecord* record) {
+    for (std::uint32_t g = 0; record->names != nullptr && g < record->glyphCount; ++g) std::free(record->names[g]);
+    std::free(record->names);
+    std::free(record->codes);
+    std::free(record->glyphs);
+    *record = GlyphNamesRecord{};
+}
+
+bool readGlyphNames(const char* path, const std::uint8_t* bytes, std::size_t size, std::uint32_t faceIndex,
+                    GlyphNamesRecord* record, ConversionFailure* failure) {
+    *record = GlyphNamesRecord{};
+    const FreeTypeFace face = path != nullptr ? FreeTypeFace(path, static_cast<FT_Long>(faceIndex))
+                                              : FreeTypeFace(std::span<const std::uint8_t>(bytes, size), 0);
+    if (!face) {
+        *failure = {ConversionError::unreadableFont};
+        return false;
+    }
+    const auto glyphCount = static_cast<std::uint32_t>(std::max<FT_Long>(face->num_glyphs, 0));
+    if (face->charmap == nullptr || face->charmap->encoding != FT_ENCODING_UNICODE) FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;  // code, glyph
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face.get(), &glyph); glyph != 0; code = FT_Get_Next_Char(face.get(), code, &glyph)) {
+        codes.emplace_back(static_cast<std::uint32_t>(code), glyph);
+    }
+    record->glyphCount = glyphCount;
+    record->names = allocateArray<char*>(glyphCount);
+    record->codeCount = static_cast<std::uint32_t>(codes.size());
+    record->codes = allocateArray<std::uint32_t>(codes.size());
+    record->glyphs = allocateArray<std::uint32_t>(codes.size());
+    bool whole = record->names != nullptr && record->codes != nullptr && record->glyphs != nullptr;
+    char name[256];
+    for (std::uint32_t g = 0; whole && g < glyphCount; ++g) {
+        if (!FT_HAS_GLYPH_NAMES(face.get()) || FT_Get_Glyph_Name(face.get(), g, name, sizeof name) != 0) name[0] = '\0';
+        const std::size_t length = std::strlen(name);
+        record->names[g] = allocateArray<char>(length + 1);
+        whole = record->names[g] != nullptr;
+        if (whole) std::memcpy(record->names[g], name, length + 1);
+    }
+    for (std::size_t i = 0; whole && i < codes.size(); ++i) {
+        record->codes[i] = codes[i].first;
+        record->glyphs[i] = codes[i].second;
+    }
+    if (whole) return true;
+    releaseGlyphNames(record);
+    *failure = {ConversionError::outOfMemory};
+    return false;
+}
+
 bool prepareInstance(const char* path, std::uint32_t faceIndex, std::uint32_t namedInstance, const double* coordinates,
                      std::uint32_t coordinateCount, PreparedFont* font, ConversionFailure* failure) {
     ConvertedFont converted;
@@ -105,7 +155,7 @@ bool prepareInstance(const char* path, std::uint32_t faceIndex, std::uint32_t na
 constexpr FontPreparer preparer{
     fontPreparerInterface,   prepare<convertFontFile>, prepare<unpackWebFontFile>, prepare<convertType1Face>,
     readDesignSpace,         releaseDesignSpace,       prepareInstance,            conversionErrorText,
-    conversionErrorNamesGlyph, convertBitmaps,
+    conversionErrorNamesGlyph, convertBitmaps,         readGlyphNames,           releaseGlyphNames,
 };
 
 }  // namespace

@@ -49,6 +49,22 @@ using MakeInstanceFunction = bool (*)(const char* path, std::uint32_t faceIndex,
 using ConvertBitmapsFunction = bool (*)(const char* path, std::uint32_t faceIndex, std::uint32_t strikePixels,
                                         PreparedFont* font, ConversionFailure* failure);
 
+// Each glyph's name (an empty text where the face names none) and the code points that reach
+// a glyph through the face's Unicode (or else its own) character map, as FreeType reads the
+// face: plain arrays from malloc that releaseGlyphNames gives back.
+struct GlyphNamesRecord {
+    std::uint32_t glyphCount;
+    char** names;            // one per glyph
+    std::uint32_t codeCount;
+    std::uint32_t* codes;    // in ascending order
+    std::uint32_t* glyphs;   // the glyph of each code
+};
+
+// Reads the glyph names and codes of face `faceIndex` of the file at `path`, or, with `path`
+// null, of the font held in the `size` bytes at `bytes`.
+using ReadGlyphNamesFunction = bool (*)(const char* path, const std::uint8_t* bytes, std::size_t size,
+                                        std::uint32_t faceIndex, GlyphNamesRecord* record, ConversionFailure* failure);
+
 struct FontPreparer {
     std::uint32_t interfaceVersion;
     PrepareFaceFunction convertPostScript;  // an sfnt face with PostScript outlines
@@ -60,10 +76,12 @@ struct FontPreparer {
     const char* (*errorText)(ConversionError error);
     bool (*errorNamesGlyph)(ConversionError error);
     ConvertBitmapsFunction convertBitmaps;  // a PCF, BDF or bitmap-only sfnt font
+    ReadGlyphNamesFunction readGlyphNames;
+    void (*releaseGlyphNames)(GlyphNamesRecord* record);
 };
 
 // Raised whenever the table changes, so that a tool never calls a module of another build.
-inline constexpr std::uint32_t fontPreparerInterface = 3;
+inline constexpr std::uint32_t fontPreparerInterface = 4;
 
 // The module's file name, and the one symbol it exports: a function returning its table.
 inline constexpr const char* fontPreparerModule = "tovanconvert.so";

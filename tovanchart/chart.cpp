@@ -3,6 +3,7 @@
 // coordinates serve a full page and a quarter page alike.
 #include "tovanchart/chart.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -200,13 +201,28 @@ void drawTitle(Stream* stream, unsigned block, std::uint16_t mapping) {
                 titleAdvances.size());
 }
 
-void drawCodeRows(Stream* stream, unsigned block) {
+// A glyph chart's title: "Glyphs 0x0100-0x01FF of 6253".
+void drawGlyphTitle(Stream* stream, unsigned block, std::uint32_t glyphCount) {
+    selectLabelFont(stream, boldFont);
+    setPosition_s16(stream, 533, 5500);
+    char title[48] = {};
+    std::snprintf(title, sizeof title, "Glyphs 0x%04X-0x%04X of %u", static_cast<unsigned>(firstCodeOfBlock(block)),
+                  static_cast<unsigned>(lastCodeOfBlock(block)), static_cast<unsigned>(glyphCount));
+    drawEvenText(stream, title, std::strlen(title), labelAdvance);
+}
+
+// The rows of the block's codes, each code up to `codeLimit` (exclusive): a row is cut short
+// where the codes stop, and left out when it has none.
+void drawCodeRows(Stream* stream, unsigned block, std::uint32_t codeLimit) {
     for (unsigned row = 0; row < 16; ++row) {
+        const std::uint32_t rowStart = block * 256 + row * 16;
+        if (rowStart >= codeLimit) break;
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint32_t>(16, codeLimit - rowStart));
         setPosition_s16(stream, 935, static_cast<std::int16_t>(1596 + rowPitch * row));
         std::array<std::uint16_t, 16> codes{};
         // The code's low 16 bits: a plane's soft font holds its characters under them.
-        for (unsigned k = 0; k < 16; ++k) codes[k] = static_cast<std::uint16_t>((block * 256 + row * 16 + k) & 0xFFFF);
-        drawText_AF_u16(stream, codes.data(), codes.size(), codeRowAdvances.data(), codeRowAdvances.size());
+        for (unsigned k = 0; k < count; ++k) codes[k] = static_cast<std::uint16_t>((rowStart + k) & 0xFFFF);
+        drawText_AF_u16(stream, codes.data(), count, codeRowAdvances.data(), count);
     }
 }
 
@@ -247,7 +263,7 @@ void beginChartSession(Stream* stream) {
 
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
                 std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage, MediaSize paper) {
+                const ChartCoverage& coverage, MediaSize paper, const GlyphNumbering* glyphs) {
     static constexpr std::uint8_t substitutionOn[] = {1};
     const std::vector<unsigned> blocks = chartedBlocks(firstBlock, lastBlock, coverage);
     std::string chartFont = fontName;  // the soft font of the plane of the block being charted
@@ -268,12 +284,13 @@ unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping,
         drawFontLabel(stream, fontName);
         drawGrid(stream);
         drawRowLabels(stream, block);
-        drawTitle(stream, block, mapping);
+        if (glyphs != nullptr) drawGlyphTitle(stream, block, glyphs->glyphCount);
+        else drawTitle(stream, block, mapping);
         selectFont(stream, reinterpret_cast<const std::uint8_t*>(chartFont.data()),
                    static_cast<std::uint16_t>(chartFont.size()), chartFontSize, mapping);
         if (verticalSubstitution) setVerticalSubstitution(stream, substitutionOn, 1);
         if (verticalRotation) setVerticalRotation(stream, 1);
-        drawCodeRows(stream, block);
+        drawCodeRows(stream, block, glyphs != nullptr ? glyphs->glyphCount : lastCodePoint + 1);
         if (coverage.mapped != nullptr && coverage.markUnmapped) drawUnmappedMarks(stream, block, *coverage.mapped);
         if (closesPage) endChartPage(stream);
     }

@@ -26,17 +26,24 @@ struct ChartCoverage {
 // `coverage` asking for mapped blocks only, those that hold a mapped code.
 std::vector<unsigned> chartedBlocks(unsigned firstBlock, unsigned lastBlock, const ChartCoverage& coverage);
 
+// Charts of a font's glyphs by their numbers (-g): code g draws glyph g, and the codes from
+// `glyphCount` on stand for no glyph, so their cells stay empty.
+struct GlyphNumbering {
+    std::uint32_t glyphCount = 0;
+};
+
 // Begins the session (600 x 600 units) and writes the operator that follows it.
 void beginChartSession(Stream* stream);
 
 // Draws the chart of every block from first to last (0 to 0x10FF) in the font `fontName`
 // (at most 100 characters, checked with the options) under `mapping`: the codes of a block
 // beyond the BMP in the soft font of its plane (planefont.h), under their low 16 bits; with
-// `coverage`, only the charts and marks it asks for; each page on the sheet `paper`. Returns
-// the number of charts drawn.
+// `coverage`, only the charts and marks it asks for; each page on the sheet `paper`; with
+// `glyphs`, the glyphs by number under a title that names them. Returns the number of charts drawn.
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
                 std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage = {}, MediaSize paper = MediaSize::letter);
+                const ChartCoverage& coverage = {}, MediaSize paper = MediaSize::letter,
+                const GlyphNumbering* glyphs = nullptr);
 
 void endChartSession(Stream* stream);
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tovanchart/glyphcharts.h"
+
 namespace tovan {
 
 namespace {
@@ -43,30 +45,69 @@ bool listed(CharacterKind kind, const NameText& name) {
     return kind != CharacterKind::control && kind != CharacterKind::privateUse && name.length > 0 && !name.derived;
 }
 
+// The advance of each cell's glyph: the font's, or a printer font's where none is measured.
+bool measureCells(const CodeChartSources& sources, unsigned block, CodeChartBlock& content) {
+    std::array<std::uint16_t, 256> advances{};
+    advances.fill(unmeasuredAdvance);
+    if (sources.measure != nullptr && !sources.measure(sources.user, block, advances.data())) return false;
+    for (unsigned i = 0; i < 256; ++i) content.cells[i].advance = advances[i];
+    return true;
+}
+
+// The codes that reach a glyph, as its names line gives them: "U+00C8 U+00E8", or "no code".
+std::string codesText(const std::vector<std::uint32_t>& codes) {
+    if (codes.empty()) return "no code";
+    std::string text;
+    char code[16];
+    for (const std::uint32_t c : codes) {
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        text += (text.empty() ? "" : " ") + std::string(code);
+    }
+    return text;
+}
+
+// A block of a glyph chart: every glyph of the font is one to show, under its number.
+void describeGlyphBlock(const GlyphFacts& glyphs, unsigned block, CodeChartBlock& content) {
+    content.meets = std::to_string(glyphs.count) + " glyphs in the font";
+    for (unsigned i = 0; i < 256; ++i) {
+        const std::uint32_t glyph = firstCodeOfBlock(block) + i;
+        ChartCell& cell = content.cells[i];
+        if (glyph >= glyphs.count) continue;
+        cell.kind = CellKind::present;
+        cell.form = CharacterKind::graphic;
+        ++content.characters;
+        if (glyphs.codes[glyph].empty()) ++content.inFont;
+        const std::string& name = glyphs.names[glyph];
+        content.names.push_back({glyph, 0, (name.empty() ? std::string("(no name)") : name) + "  " + codesText(glyphs.codes[glyph])});
+    }
+}
+
 }  // namespace
 
 StandsFor characterOf(const CodeChartSources& sources, std::uint32_t code) {
     if (sources.characters == nullptr) return {code, true};
     if (code > 0xFFFF) return {};
+    // Every set has NUL at code 0; elsewhere character 0 says the code stands for none.
     const std::uint16_t character = (*sources.characters)[code];
-    return {character, character != 0};
+    return {character, character != 0 || code == 0};
 }
 
 bool describeBlock(const CodeChartSources& sources, unsigned block, CodeChartBlock& content) {
     const UnicodeFacts& facts = *sources.facts;
     content = CodeChartBlock{};
     content.block = block;
+    if (sources.glyphs != nullptr) {
+        describeGlyphBlock(*sources.glyphs, block, content);
+        return sources.measure == nullptr || measureCells(sources, block, content);
+    }
     content.meets = sources.characters != nullptr ? leadByteOf(block) : unicodeBlocksMet(facts, block);
-    std::array<std::uint16_t, 256> advances{};
-    advances.fill(unmeasuredAdvance);
-    if (sources.measure != nullptr && !sources.measure(sources.user, block, advances.data())) return false;
+    if (!measureCells(sources, block, content)) return false;
     char name[256];
     for (unsigned i = 0; i < 256; ++i) {
         const std::uint32_t code = firstCodeOfBlock(block) + i;
         const StandsFor stands = characterOf(sources, code);
         ChartCell& cell = content.cells[i];
         cell.form = stands.found ? facts.kindOf(stands.character) : CharacterKind::unassigned;
-        cell.advance = advances[i];
         const bool character = standsForCharacter(cell.form);
         // A printer font is taken to have every character of its mapping, and no other code.
         const bool inFont = sources.mapped != nullptr ? isMapped(*sources.mapped, code) : character;

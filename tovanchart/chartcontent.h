@@ -30,19 +30,22 @@ struct ChartCell {
     std::uint16_t advance = 0;  // of its glyph, in thousandths of the em
 };
 
-// One line of a names list: the code, the character it stands for and that character's name.
+// One line of a names list: the code, the character it stands for and that character's name;
+// of a glyph chart, the glyph's number, its name and the codes that reach it.
 struct NameLine {
     std::uint32_t code;
     std::uint32_t character;
     std::string name;
 };
 
+struct GlyphFacts;
+
 struct CodeChartBlock {
     unsigned block = 0;
     std::array<ChartCell, 256> cells{};
     std::string meets;           // the Unicode blocks the codes meet, or a legacy block's lead byte
-    unsigned characters = 0;     // codes that stand for a character
-    unsigned inFont = 0;         // of those, the ones the font has
+    unsigned characters = 0;     // codes that stand for a character (of a glyph chart: glyphs)
+    unsigned inFont = 0;         // of those, the ones the font has (of a glyph chart: those no code reaches)
     std::vector<NameLine> names;
     unsigned namesLeftOut = 0;   // characters the font has that the list leaves out
 };
@@ -59,6 +62,8 @@ struct CodeChartSources {
     // a downloaded font (every advance is then 600, a printer font's).
     bool (*measure)(void* user, unsigned block, std::uint16_t* advances) = nullptr;
     void* user = nullptr;
+    // Of a glyph chart (-g): the font's glyphs, whose numbers the codes are.
+    const GlyphFacts* glyphs = nullptr;
 };
 
 // The character code `code` of the charted mapping stands for; 0 with `found` false when none.

@@ -200,16 +200,30 @@ std::string hexCode(std::uint32_t code, int digits) {
     return text;
 }
 
-// "U+0400-U+04FF", or a legacy mapping's "0x8200-0x82FF".
+// "U+0400-U+04FF", or a legacy mapping's "0x8200-0x82FF", or glyphs' "0x0100-0x01FF".
 std::string rangeText(const CodeChartJob& job, unsigned block) {
-    const char* prefix = job.legacy ? "0x" : "U+";
+    const char* prefix = job.legacy || job.glyphs ? "0x" : "U+";
     return prefix + hexCode(firstCodeOfBlock(block), 4) + "-" + prefix + hexCode(lastCodeOfBlock(block), 4);
 }
 
 // A chart's heading: its range and the Unicode blocks it meets, or a legacy mapping's name
 // and the lead byte: "U+0400-U+04FF  Cyrillic", "0x8200-0x82FF  Win31J, lead byte 0x82".
 std::string headingOf(const CodeChartJob& job, const CodeChartBlock& content) {
-    return rangeText(job, content.block) + "  " + (job.legacy ? job.mappingName + ", " : std::string()) + content.meets;
+    const std::string range = (job.glyphs ? "Glyphs " : "") + rangeText(job, content.block);
+    return range + "  " + (job.legacy ? job.mappingName + ", " : std::string()) + content.meets;
+}
+
+// What a chart's counts and marks say, under its heading.
+std::string subheadingOf(const CodeChartJob& job, const CodeChartBlock& content) {
+    if (job.glyphs) {
+        return std::to_string(content.characters) + " glyphs, " + std::to_string(content.inFont) +
+               " of them reached by no code; each cell shows a glyph over its number";
+    }
+    return std::to_string(content.characters) + " characters" +
+           (job.fontCounts ? ", " + std::to_string(content.inFont) + " in the font" : std::string()) +
+           (content.names.empty() && content.namesLeftOut > 0
+                ? "; no names list: names made from their codes, controls and private use"
+                : std::string());
 }
 
 // The code as a cell shows it: four hexadecimal digits in the BMP and in a legacy mapping,
@@ -321,11 +335,7 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
 
     // The heading: the range and the blocks it meets; for a legacy mapping, its name too.
     page.fittedText(margin, headingBaseline, headingStyle, headingOf(job, content), textWidthAvailable);
-    page.fittedText(margin, subheadingBaseline, subheadingStyle,
-                    std::to_string(content.characters) + " characters" +
-                        (job.fontCounts ? ", " + std::to_string(content.inFont) + " in the font" : std::string()) +
-                        "; grey: no character; checkered: not in the font; black corner: in the font, no character",
-                    textWidthAvailable);
+    page.fittedText(margin, subheadingBaseline, subheadingStyle, subheadingOf(job, content), textWidthAvailable);
 
     // Column headings (the code without its last digit) and row labels (the last digit).
     const CourierStyle labelStyle{false, 80};
@@ -391,8 +401,11 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
 
 // ---- Names lists --------------------------------------------------------------------------
 
-// A names list's lines: one per listed character, and one saying how many were left out.
-std::size_t namesLines(const CodeChartBlock& block) { return block.names.size() + (block.namesLeftOut > 0 ? 1 : 0); }
+// A names list's lines: one per listed character, and one saying how many were left out. A
+// block with no name to list (ideographs, syllables) has no names list: its chart says why.
+std::size_t namesLines(const CodeChartBlock& block) {
+    return block.names.empty() ? 0 : block.names.size() + (block.namesLeftOut > 0 ? 1 : 0);
+}
 
 int namesPerPage(MediaSize paper) { return linesPerPage(paper, listTop); }
 
@@ -403,8 +416,10 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
     const auto perPage = static_cast<std::size_t>(namesPerPage(job.paper));
     const std::string chartFont = planeOfBlock(content.block) == 0 ? std::string(job.fontName)
                                                                    : planeFontName(job.fontName, planeOfBlock(content.block));
-    constexpr float listGlyphSize = 110;
-    const int glyphColumn = margin + (job.legacy ? 1000 : 500);
+    constexpr float listGlyphSize = 80;  // within the line pitch
+    // A legacy code's names line gives the code point it stands for, a glyph's its number in decimal.
+    const bool secondColumn = job.legacy || job.glyphs;
+    const int glyphColumn = margin + (secondColumn ? 1000 : 500);
     const int nameColumn = glyphColumn + 250;
     for (std::size_t first = 0; first < lines; first += perPage) {
         const std::size_t last = std::min(lines, first + perPage);
@@ -425,7 +440,10 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
             }
             const NameLine& name = content.names[line];
             page.text(margin, y, bodyStyle, cellCode(name.code));
-            if (job.legacy) page.text(margin + 450, y, bodyStyle, "U+" + hexCode(name.character, 4));
+            if (secondColumn) {
+                page.text(margin + 450, y, bodyStyle,
+                          job.glyphs ? std::to_string(name.code) : "U+" + hexCode(name.character, 4));
+            }
             page.fittedText(nameColumn, y, bodyStyle, name.name, geometry.width - margin - nameColumn);
         }
         // The glyphs after the texts, in one font selection.
@@ -434,8 +452,8 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
             const std::size_t index = name.code - firstCodeOfBlock(content.block);
             const ChartCell& cell = content.cells[index];
             const auto code = static_cast<std::uint16_t>(name.code & 0xFFFF);
-            const auto width = static_cast<int>(std::lround(std::min<float>(listGlyphSize * cell.advance / 1000.0f, 240)));
-            const float size = cell.advance > 0 && listGlyphSize * cell.advance / 1000.0f > 240 ? std::floor(240000.0f / cell.advance)
+            const auto width = static_cast<int>(std::lround(std::min<float>(listGlyphSize * cell.advance / 1000.0f, 200)));
+            const float size = cell.advance > 0 && listGlyphSize * cell.advance / 1000.0f > 200 ? std::floor(200000.0f / cell.advance)
                                                                                                    : listGlyphSize;
             page.selectChartFont(chartFont, size, job);
             const std::int16_t advance = s16(width);
@@ -479,8 +497,10 @@ std::string indexLine(const std::string& range, const std::string& characters, c
            rightAligned(chartPage, pageColumn) + "  " + meets;
 }
 
-void drawIndexHeading(PageWriter& page, int y) {
-    page.text(margin, y, bodyStyle, indexLine("Codes", "Characters", "In font", "Page", "Blocks"));
+void drawIndexHeading(PageWriter& page, const CodeChartJob& job, int y) {
+    page.text(margin, y, bodyStyle,
+              job.glyphs ? indexLine("Glyphs", "Glyphs", "No code", "Page", "")
+                         : indexLine("Codes", "Characters", "In font", "Page", "Blocks"));
 }
 
 void drawFirstPages(PageWriter& page, const CodeChartJob& job, const std::vector<unsigned>& chartPages, unsigned& number,
@@ -496,27 +516,41 @@ void drawFirstPages(PageWriter& page, const CodeChartJob& job, const std::vector
         y += linePitch;
     }
     y += linePitch;
-    page.fittedText(margin, y, bodyStyle, "Each cell shows its glyph over its code. Grey: a code that stands for no character.", width);
-    y += linePitch;
-    page.fittedText(margin, y, bodyStyle, "Checkered square: a character the font lacks. Black corner: a code the font maps", width);
-    y += linePitch;
-    page.fittedText(margin, y, bodyStyle, "that stands for no character. Dotted circle: a combining mark; dashes: a space's advance.", width);
+    static constexpr const char* codeLegend[] = {
+        "Each cell shows its glyph over its code. Grey: a code that stands for no character.",
+        "Checkered square: a character the font lacks. Black corner: a code the font maps",
+        "that stands for no character. Dotted circle: a combining mark; dashes: a space's advance.",
+    };
+    static constexpr const char* glyphLegend[] = {
+        "Each cell shows a glyph of the font over its number, which the job sends it under.",
+        "Grey: a number past the font's last glyph. The names lists give each glyph's name",
+        "and the codes that reach it through the font's own character map.",
+    };
+    for (const char* line : job.glyphs ? glyphLegend : codeLegend) {
+        page.fittedText(margin, y, bodyStyle, line, width);
+        y += linePitch;
+    }
     y = firstIndexLine(job) - linePitch;
-    drawIndexHeading(page, y);
+    drawIndexHeading(page, job, y);
     y += linePitch;
     const int bottom = geometry.height - footerFromBottom - lastLineAboveFooter;
     for (std::size_t i = 0; i < job.blocks.size(); ++i) {
         if (y > bottom) {
             endCodePage(page, job, ++number, pageCount);
             beginCodePage(page, job.paper);
-            drawIndexHeading(page, listTop);
+            drawIndexHeading(page, job, listTop);
             y = listTop + linePitch;
         }
         const CodeChartBlock& block = job.blocks[i];
-        const std::string line = indexLine(rangeText(job, block.block), std::to_string(block.characters),
-                                     job.fontCounts ? std::to_string(block.inFont) : std::string("-"),
-                                     std::to_string(chartPages[i]), block.meets);
-        page.fittedText(margin, y, bodyStyle, line, width);
+        // The columns at one size; the blocks met made smaller where they would pass the margin.
+        const std::string columns = indexLine(rangeText(job, block.block), std::to_string(block.characters),
+                                              job.fontCounts ? std::to_string(block.inFont) : std::string("-"),
+                                              std::to_string(chartPages[i]), "");
+        page.text(margin, y, bodyStyle, columns);
+        if (!job.glyphs) {
+            const int blocksAt = margin + textWidth(bodyStyle, columns.size());
+            page.fittedText(blocksAt, y, bodyStyle, block.meets, width - (blocksAt - margin));
+        }
         y += linePitch;
     }
     endCodePage(page, job, ++number, pageCount);

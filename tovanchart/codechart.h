@@ -26,6 +26,7 @@ struct CodeChartJob {
     bool legacy = false;       // the codes are a legacy mapping's, not Unicode code points
     std::string mappingName;   // a legacy mapping's ("Win31J"), which its charts' headings name
     bool fontCounts = false;   // the font's own counts are known (a downloaded font)
+    bool glyphs = false;       // the codes are the font's glyph numbers (-g)
     std::vector<std::pair<std::string, std::string>> identity;  // the first page's lines: what, and its text
     std::string footerName;    // the font as each page's footer names it
     // The advance of the font's own dotted circle (U+25CC), on which the BMP's combining marks

@@ -9,6 +9,7 @@
 #include "tovanchart/blocks.h"
 #include "tovanchart/chartcontent.h"
 #include "tovanchart/facenames.h"
+#include "tovanchart/glyphcharts.h"
 #include "tovanchart/legacymapping.h"
 #include "tovanchart/truetypefont.h"
 #include "tovanchart/unicodefacts.h"
@@ -36,8 +37,7 @@ bool measureBlock(void* user, unsigned block, std::uint16_t* advances) {
 // The names of what the run downloads: the file's face, or the font made of it.
 FaceNames namesOf(const Options& options, const ChartedFont& font) {
     std::vector<std::uint8_t> bytes;
-    const bool collection = !font.file->converted() && font.preparation->kind == FontFileKind::collection;
-    const auto directory = faceDirectory(*font.file, collection, font.file->converted() ? 0 : options.faceIndex, bytes);
+    const auto directory = registeredFaceDirectory(*font.file, options, *font.preparation, bytes);
     return directory ? readFaceNames(*font.file, *directory) : FaceNames{};
 }
 
@@ -97,7 +97,7 @@ bool circleOf(const Options& options, const ChartedFont& font, const std::vector
 
 }  // namespace
 
-bool prepareCodeCharts(const Options& options, const ChartedFont& font, CodeChartJob& job) {
+bool prepareCodeCharts(const Options& options, const ChartedFont& font, const GlyphFacts* glyphs, CodeChartJob& job) {
     const UnicodeFacts* facts = loadUnicodeFacts();
     if (facts == nullptr) return false;
     job.fontName = options.fontName;
@@ -106,7 +106,9 @@ bool prepareCodeCharts(const Options& options, const ChartedFont& font, CodeChar
     job.verticalSubstitution = options.verticalSubstitution;
     job.verticalRotation = options.verticalRotation;
     job.fontCounts = font.info != nullptr;
+    job.glyphs = glyphs != nullptr;
     describeFont(options, font, job, *facts);
+    if (glyphs != nullptr) job.identity.emplace_back("Glyphs", std::to_string(glyphs->count) + ", charted by their numbers");
 
     const LegacyMapping* legacy = findLegacyMapping(options.mapping);
     std::unique_ptr<CodeCharacters> characters;
@@ -122,13 +124,15 @@ bool prepareCodeCharts(const Options& options, const ChartedFont& font, CodeChar
     }
     const std::vector<unsigned> blocks =
         chartedBlocks(options.firstBlock, options.lastBlock, {font.mapped, options.mappedBlocksOnly, true});
-    if (!circleOf(options, font, blocks, job.circleAdvance)) return false;
+    // Glyph numbers are no codes: a mark's glyph stands alone.
+    if (glyphs == nullptr && !circleOf(options, font, blocks, job.circleAdvance)) return false;
 
     Measure measure{font.info != nullptr ? font.info->fontHandle : std::uint8_t{0}, &options};
     CodeChartSources sources;
     sources.facts = facts;
     sources.mapped = font.mapped;
     sources.characters = characters.get();
+    sources.glyphs = glyphs;
     if (font.info != nullptr) {
         sources.measure = &measureBlock;
         sources.user = &measure;

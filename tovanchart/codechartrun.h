@@ -26,7 +26,9 @@ struct ChartedFont {
 
 // Works out every page of the run's code charts into `job`, before the output is created.
 // False after printing why.
-bool prepareCodeCharts(const Options& options, const ChartedFont& font, CodeChartJob& job);
+// With `glyphs`, the charts show the font's glyphs by their numbers (-g).
+struct GlyphFacts;
+bool prepareCodeCharts(const Options& options, const ChartedFont& font, const GlyphFacts* glyphs, CodeChartJob& job);
 
 // Sends the font's dotted circle when the marks stand on it and the range did not send it.
 // False after printing why.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace tovan {
 
@@ -27,6 +28,10 @@ public:
     void* handle() { return this; }
     bool mapped() const { return bytes_ != nullptr; }
     bool converted() const { return converted_ != nullptr; }
+    // The bytes of the converted font (empty when none is served).
+    std::span<const std::uint8_t> convertedBytes() const {
+        return converted() ? std::span<const std::uint8_t>(bytes_, size_) : std::span<const std::uint8_t>();
+    }
 
     // From now on the library reads the `size` bytes at `converted` (a TrueType font made
     // from the file's PostScript outlines, in a block from malloc that the FontFile frees)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tovanchart/blocks.h"
+#include "tovanchart/legacymapping.h"
 #include "tovanchart/unicodefacts.h"
 
 namespace tovan {
@@ -39,6 +40,8 @@ constexpr const char* optionList[] = {
     "  -s      Only the blocks in which the font maps a code (with -t)",
     "  -e      Mark the cells of the codes the font does not map (with -t)",
     "  -p s    Paper: letter or a4 (default = letter)",
+    "  -g      The font's glyphs by their numbers, glyph blocks -a to -z (default: every one)",
+    "            instead of codes (with -t; not with -v, -r, -s, -e or a legacy mapping)",
     "  -u      Unicode code-chart layout: block names, grey unassigned codes, codes in",
     "            every cell, names lists and a first page with an index (implies -e)",
     "  -l      List the faces, instances and blocks of the font file (with -t; writes no job)",
@@ -66,6 +69,15 @@ constexpr TrueTypeFlag trueTypeFlags[] = {
     {'n', &Options::instanceGiven},
     {'l', &Options::listFaces},
     {'b', &Options::strikeGiven},
+    {'g', &Options::glyphCharts},
+};
+
+// The options that ask for codes, which glyph charts (-g) do not have.
+constexpr TrueTypeFlag codeFlags[] = {
+    {'v', &Options::verticalSubstitution},
+    {'r', &Options::verticalRotation},
+    {'s', &Options::mappedBlocksOnly},
+    {'e', &Options::markUnmapped},
 };
 
 // A number as users write it: decimal digits, or hexadecimal after 0x. Nothing else,
@@ -153,7 +165,7 @@ bool takePaper(const char* value, MediaSize& paper) {
 void printUsage(const char* programName, std::FILE* console) {
     std::fprintf(console, "%s V2.0\n", programName);
     std::fprintf(console, "Prints a chart of every character of a font, one page per 256-code block.\n");
-    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseuh]\n", programName);
+    std::fprintf(console, "USAGE: %s -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseguh]\n", programName);
     std::fprintf(console, "       %s -l -t s [-i n]\n", programName);
     for (const char* line : optionList) std::fprintf(console, "%s\n", line);
     std::fprintf(console, "\n");
@@ -210,6 +222,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 break;
             case 'z':
                 if (!takeBlock(letter, value(), options.lastBlock)) return 1;
+                options.lastBlockGiven = true;
                 break;
             case '4': options.fourUp = true; break;
             case 'v': options.verticalSubstitution = true; break;
@@ -221,6 +234,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 break;
             case 'l': options.listFaces = true; break;
             case 'u': options.codeCharts = true; break;
+            case 'g': options.glyphCharts = true; break;
             case 'h': printUsage(program); return 0;
             default:
                 std::fprintf(stderr, "%s: illegal option -%c\n", program, letter);
@@ -242,6 +256,25 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     if (options.firstBlock > options.lastBlock) {
         std::fprintf(stderr, "\nError: First Block must be <= Last Block\n\n");
         return 1;
+    }
+    // Glyph charts show glyph numbers, of which a font has at most 65,535, under no code.
+    if (options.glyphCharts) {
+        for (const TrueTypeFlag& flag : codeFlags) {
+            if (options.*flag.set) {
+                std::fprintf(stderr, "client: Options -g and -%c cannot be used together: -%c needs codes, and -g charts glyphs\n",
+                             flag.letter, flag.letter);
+                return 1;
+            }
+        }
+        if (const LegacyMapping* legacy = findLegacyMapping(options.mapping)) {
+            std::fprintf(stderr, "client: Option -g cannot be used with mapping %u (%s): it charts glyphs, not its codes\n",
+                         static_cast<unsigned>(legacy->number), legacy->name);
+            return 1;
+        }
+        if (options.lastBlock > lastBmpBlock) {
+            std::fprintf(stderr, "client: Option -g takes glyph blocks 0 to 0xFF (glyphs 0 to 65535)\n");
+            return 1;
+        }
     }
     // Codes beyond U+FFFF exist only in a downloaded font's own Unicode map.
     if (options.lastBlock > lastBmpBlock && options.trueTypeName == nullptr) {

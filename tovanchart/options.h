@@ -29,6 +29,8 @@ struct Options {
     bool markUnmapped = false;      // a mark in the cells of the codes it does not map
     MediaSize paper = MediaSize::letter;  // the sheet each page asks the printer for (-p)
     bool codeCharts = false;  // -u: the layout of the Unicode code charts, with a first page and names lists
+    bool glyphCharts = false;  // -g: the font's glyphs by their numbers, block b holding glyphs 256 b to 256 b + 255
+    bool lastBlockGiven = false;  // -z was given; without it -g charts up to the font's last glyph block
     bool listFaces = false;  // -l: the faces, instances and blocks of the TrueType file, and no job
 };
 

@@ -69,6 +69,13 @@ std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std
     return TableDirectory::read(fontBytes(font, at, offsetTable->directoryBytes(), bytes));
 }
 
+std::optional<TableDirectory> registeredFaceDirectory(FontFile& font, const Options& options,
+                                                      const FontPreparation& preparation, std::vector<std::uint8_t>& bytes) {
+    if (font.converted()) return faceDirectory(font, false, 0, bytes);
+    const bool collection = preparation.kind == FontFileKind::collection;
+    return faceDirectory(font, collection, collection ? options.faceIndex : 0, bytes);
+}
+
 namespace {
 
 bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }

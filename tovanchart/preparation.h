@@ -41,6 +41,11 @@ ByteView fontBytes(FontFile& font, std::uint64_t at, std::size_t count, std::vec
 std::optional<TableDirectory> faceDirectory(FontFile& font, bool collection, std::uint32_t faceIndex,
                                             std::vector<std::uint8_t>& bytes);
 
+// The table directory of the face the library registers: the font made from the file, or
+// face -i of the file itself (read into `bytes`, which it views).
+std::optional<TableDirectory> registeredFaceDirectory(FontFile& font, const Options& options,
+                                                      const FontPreparation& preparation, std::vector<std::uint8_t>& bytes);
+
 // True when face `faceIndex` of an sfnt file or collection lists fvar in its own directory:
 // the one sign of a variable font that needs no FreeType.
 bool listsVariations(FontFile& font, std::uint32_t faceIndex);

@@ -19,6 +19,7 @@
 #include "tovanchart/chart.h"
 #include "tovanchart/codechartrun.h"
 #include "tovanchart/fontfile.h"
+#include "tovanchart/glyphcharts.h"
 #include "tovanchart/listing.h"
 #include "tovanchart/options.h"
 #include "tovanchart/preparation.h"
@@ -229,6 +230,8 @@ int runChartTool(int argc, char** argv) {
     const bool chartsAskCoverage =
         options.mappedBlocksOnly || options.markUnmapped || (options.codeCharts && options.trueTypeName != nullptr);
     CodeChartJob codeCharts;
+    GlyphFacts glyphFacts;
+    GlyphNumbering glyphNumbering;
 
     // With the job on standard output, every console line goes to standard error from the start.
     if (!claimStandardOutput(options, output)) return 1;
@@ -237,10 +240,17 @@ int runChartTool(int argc, char** argv) {
     if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;
     if (font && !registerTrueTypeFont(trueType, *font, options, preparation.faceCount, fontInfo)) return 1;
     if (font && !checkFullRepertoire(fontInfo, options)) return 1;
+    const ChartedFont charted = font ? ChartedFont{&*font, &preparation, &fontInfo, &mappedCodes} : ChartedFont{};
+    if (options.glyphCharts && !prepareGlyphCharts(options, charted, options.codeCharts ? &glyphFacts : nullptr,
+                                                   glyphNumbering.glyphCount)) {
+        return 1;
+    }
     if (chartsAskCoverage && !readMappedCodes(fontInfo, options, mappedCodes)) return 1;
     if (font && options.verticalSubstitution && !noteVerticalForms(fontInfo, options)) return 1;
-    const ChartedFont charted = font ? ChartedFont{&*font, &preparation, &fontInfo, &mappedCodes} : ChartedFont{};
-    if (options.codeCharts && !prepareCodeCharts(options, charted, codeCharts)) return 1;
+    if (options.codeCharts &&
+        !prepareCodeCharts(options, charted, options.glyphCharts ? &glyphFacts : nullptr, codeCharts)) {
+        return 1;
+    }
     if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
@@ -263,7 +273,8 @@ int runChartTool(int argc, char** argv) {
             ? writeCodeCharts(stream.get(), codeCharts)
             : drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
                          options.fourUp, options.verticalSubstitution, options.verticalRotation,
-                         {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper);
+                         {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper,
+                         options.glyphCharts ? &glyphNumbering : nullptr);
     if (options.mappedBlocksOnly) {
         std::printf("client: %u of %u blocks have mapped codes\n", chartCount, options.lastBlock - options.firstBlock + 1u);
     }

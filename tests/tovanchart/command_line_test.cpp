@@ -18,7 +18,7 @@ using testing::ScratchDir;
 const std::string usage =
     "tovanchart V2.0\n"
     "Prints a chart of every character of a font, one page per 256-code block.\n"
-    "USAGE: tovanchart -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseuh]\n"
+    "USAGE: tovanchart -o s -f s [-t s -i n -n s -b n -m n -p s -a n -z n -4vrseguh]\n"
     "       tovanchart -l -t s [-i n]\n"
     "Options:\n"
     "  -o s    Output File Name (required)\n"
@@ -45,6 +45,8 @@ const std::string usage =
     "  -s      Only the blocks in which the font maps a code (with -t)\n"
     "  -e      Mark the cells of the codes the font does not map (with -t)\n"
     "  -p s    Paper: letter or a4 (default = letter)\n"
+    "  -g      The font's glyphs by their numbers, glyph blocks -a to -z (default: every one)\n"
+    "            instead of codes (with -t; not with -v, -r, -s, -e or a legacy mapping)\n"
     "  -u      Unicode code-chart layout: block names, grey unassigned codes, codes in\n"
     "            every cell, names lists and a first page with an index (implies -e)\n"
     "  -l      List the faces, instances and blocks of the font file (with -t; writes no job)\n"
