@@ -418,3 +418,53 @@ TEST(CodeCharts, FourUpIsRefusedBeforeTheOutputIsCreated) {
 
 }  // namespace
 }  // namespace tovan
+
+namespace tovan {
+namespace {
+
+using namespace testing;
+
+// The glyphs of DejaVu Sans by number in the code-chart layout: each cell's number, and the
+// names list's glyph names and codes as FreeType reads them from the source.
+TEST(CodeCharts, GlyphChartsListEachGlyphsNameAndTheCodesThatReachIt) {
+    const CodeChartRun run = runCodeCharts({"-f", "D", "-t", dejaVuSans, "-g", "-u", "-a", "0x18", "-z", "0x18"});
+    const FreeTypeFace face(dejaVuSans);
+    ASSERT_TRUE(face);
+    std::map<FT_UInt, std::vector<std::uint32_t>> codes;
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face.get(), &glyph); glyph != 0; code = FT_Get_Next_Char(face.get(), code, &glyph)) {
+        codes[glyph].push_back(static_cast<std::uint32_t>(code));
+    }
+    const std::size_t at = chartPageOf(run.pages, "Glyphs 0x1800-0x18FF");
+    ASSERT_LT(at, run.pages.size());
+    // Each cell's number, and the cells past the last glyph grey.
+    for (std::uint32_t g = 0x1800; g <= 0x18FF; ++g) EXPECT_NE(run.pages[at].find(hex(g)), nullptr) << g;
+    EXPECT_EQ(run.pages[at].greyBoxes.size(), static_cast<std::size_t>(0x1900 - face->num_glyphs));
+    Page names;
+    for (std::size_t p = at + 1; p < run.pages.size() && run.pages[p].headedBy("Glyphs 0x1800-0x18FF"); ++p) {
+        names.texts.insert(names.texts.end(), run.pages[p].texts.begin(), run.pages[p].texts.end());
+    }
+    unsigned reachedByNone = 0;
+    for (FT_UInt g = 0x1800; g <= 0x18FF && g < static_cast<FT_UInt>(face->num_glyphs); ++g) {
+        char name[128];
+        ASSERT_EQ(FT_Get_Glyph_Name(face.get(), g, name, sizeof name), 0);
+        std::string expected = std::string(name) + "  ";
+        if (codes[g].empty()) {
+            expected += "no code";
+            ++reachedByNone;
+        }
+        for (std::size_t i = 0; i < codes[g].size(); ++i) expected += (i == 0 ? "U+" : " U+") + hex(codes[g][i]);
+        const PageText* line = names.find(expected);
+        ASSERT_NE(line, nullptr) << expected;
+        const PageText* number = names.find(std::to_string(g));
+        ASSERT_NE(number, nullptr) << g;
+        EXPECT_EQ(number->y, line->y) << g;
+    }
+    EXPECT_GT(reachedByNone, 100u);  // the Arabic contextual forms
+    const auto inBlock = std::min<FT_Long>(256, face->num_glyphs - 0x1800);
+    EXPECT_TRUE(run.pages[at].find(std::to_string(inBlock) + " glyphs, " + std::to_string(reachedByNone) +
+                                   " of them reached by no code; each cell shows a glyph over its number"));
+}
+
+}  // namespace
+}  // namespace tovan
