@@ -4,6 +4,8 @@
 // and the options that need codes refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "fontjob.h"
 #include "support/freetype.h"
+#include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
 #include "support/refusal.h"
 #include "truetype/sfntbuilder.h"
 
@@ -121,6 +125,61 @@ TEST(GlyphCharts, TheRebuiltFontDrawsEachSourceGlyphFromItsNumber) {
     }
     EXPECT_EQ(compared, 512u);
 }
+
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+// Fonts the tool converts keep their glyph numbers: a font with PostScript outlines and an
+// instance of a variable font, each glyph g of the first block drawn from code g with the
+// source's advance and within 1 unit per 1000 of the em of the source's outline box.
+TEST(GlyphCharts, ConvertedFontsKeepTheSourcesGlyphNumbers) {
+    struct Case {
+        std::string path;
+        std::vector<std::string> options;
+        FT_UInt namedInstance;  // 0: the default outlines
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}, 0},
+        {std::string(VARIABLE_FONTS_DIR) + "/VarTestSans.ttf", {"-n", "1"}, 1},
+        {std::string(VARIABLE_FONTS_DIR) + "/VarTestCFF2.otf", {"-n", "1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!std::ifstream(c.path)) continue;
+        ScratchDir dir;
+        const std::string job = dir.file("chart.job");
+        std::vector<std::string> arguments{"-o", job, "-f", "G", "-t", c.path, "-g", "-z", "0"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(arguments);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string fonts = dir.file("fonts");
+        ASSERT_EQ(runDump({"--fonts", fonts, job}).status, 0);
+        const Bytes rebuiltBytes = toBytes(readFile(fonts + "/G.ttf"));
+        const FreeTypeFace rebuilt(rebuiltBytes);
+        const FreeTypeFace source(c.path.c_str());
+        ASSERT_TRUE(rebuilt && source);
+        if (c.namedInstance != 0) {
+            ASSERT_EQ(FT_Set_Named_Instance(source.get(), c.namedInstance), 0);
+        }
+        const double tolerance = source->units_per_EM / 1000.0 + 1;
+        const auto glyphs = static_cast<FT_UInt>(std::min<FT_Long>(256, source->num_glyphs));
+        for (FT_UInt g = 1; g < glyphs; ++g) {
+            const FT_UInt drawn = FT_Get_Char_Index(rebuilt.get(), g);
+            ASSERT_NE(drawn, 0u) << g;
+            ASSERT_EQ(FT_Load_Glyph(source.get(), g, FT_LOAD_NO_SCALE), 0);
+            FT_BBox expected{};
+            FT_Outline_Get_CBox(&source->glyph->outline, &expected);
+            const FT_Pos advance = source->glyph->metrics.horiAdvance;
+            ASSERT_EQ(FT_Load_Glyph(rebuilt.get(), drawn, FT_LOAD_NO_SCALE), 0);
+            FT_BBox got{};
+            FT_Outline_Get_CBox(&rebuilt->glyph->outline, &got);
+            EXPECT_NEAR(rebuilt->glyph->metrics.horiAdvance, advance, 1) << g;
+            EXPECT_NEAR(got.xMin, expected.xMin, tolerance) << g;
+            EXPECT_NEAR(got.xMax, expected.xMax, tolerance) << g;
+            EXPECT_NEAR(got.yMin, expected.yMin, tolerance) << g;
+            EXPECT_NEAR(got.yMax, expected.yMax, tolerance) << g;
+        }
+    }
+}
+#endif
 
 TEST(GlyphCharts, WithoutTheLastBlockEveryGlyphBlockOfTheFontIsCharted) {
     ScratchDir dir;
