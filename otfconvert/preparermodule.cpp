@@ -108,7 +108,10 @@ bool readGlyphNames(const char* path, const std::uint8_t* bytes, std::size_t siz
         return false;
     }
     const auto glyphCount = static_cast<std::uint32_t>(std::max<FT_Long>(face->num_glyphs, 0));
-    if (face->charmap == nullptr || face->charmap->encoding != FT_ENCODING_UNICODE) FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
+    // The Unicode map where the face has one, else its own (a symbol font's codes at 0xF000).
+    if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0 && face->charmap == nullptr && face->num_charmaps > 0) {
+        FT_Set_Charmap(face.get(), face->charmaps[0]);
+    }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;  // code, glyph
     FT_UInt glyph = 0;
     for (FT_ULong code = FT_Get_First_Char(face.get(), &glyph); glyph != 0; code = FT_Get_Next_Char(face.get(), code, &glyph)) {

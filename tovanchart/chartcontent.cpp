@@ -78,7 +78,7 @@ void describeGlyphBlock(const GlyphFacts& glyphs, unsigned block, CodeChartBlock
         ++content.characters;
         if (glyphs.codes[glyph].empty()) ++content.inFont;
         const std::string& name = glyphs.names[glyph];
-        content.names.push_back({glyph, 0, (name.empty() ? std::string("(no name)") : name) + "  " + codesText(glyphs.codes[glyph])});
+        content.names.push_back({glyph, 0, name.empty() ? std::string("(no name)") : name, codesText(glyphs.codes[glyph])});
     }
 }
 
@@ -120,7 +120,7 @@ bool describeBlock(const CodeChartSources& sources, unsigned block, CodeChartBlo
         if (!character || !inFont) continue;
         ++content.inFont;
         const NameText text = facts.nameOf(stands.character, name, sizeof name);
-        if (listed(cell.form, text)) content.names.push_back({code, stands.character, std::string(name, text.length)});
+        if (listed(cell.form, text)) content.names.push_back({code, stands.character, std::string(name, text.length), {}});
         else ++content.namesLeftOut;
     }
     return true;

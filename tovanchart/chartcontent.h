@@ -36,6 +36,7 @@ struct NameLine {
     std::uint32_t code;
     std::uint32_t character;
     std::string name;
+    std::string reachedBy;  // of a glyph: "U+00C8 U+00E8", or "no code"
 };
 
 struct GlyphFacts;

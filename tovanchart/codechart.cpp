@@ -401,6 +401,9 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
 
 // ---- Names lists --------------------------------------------------------------------------
 
+// The characters a glyph's name is given in a names list before the codes that reach it.
+constexpr std::size_t glyphNameColumn = 24;
+
 // A names list's lines: one per listed character, and one saying how many were left out. A
 // block with no name to list (ideographs, syllables) has no names list: its chart says why.
 std::size_t namesLines(const CodeChartBlock& block) {
@@ -416,7 +419,7 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
     const auto perPage = static_cast<std::size_t>(namesPerPage(job.paper));
     const std::string chartFont = planeOfBlock(content.block) == 0 ? std::string(job.fontName)
                                                                    : planeFontName(job.fontName, planeOfBlock(content.block));
-    constexpr float listGlyphSize = 80;  // within the line pitch
+    constexpr float listGlyphSize = 70;  // within the line pitch, tall glyphs too
     // A legacy code's names line gives the code point it stands for, a glyph's its number in decimal.
     const bool secondColumn = job.legacy || job.glyphs;
     const int glyphColumn = margin + (secondColumn ? 1000 : 500);
@@ -444,7 +447,14 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
                 page.text(margin + 450, y, bodyStyle,
                           job.glyphs ? std::to_string(name.code) : "U+" + hexCode(name.character, 4));
             }
-            page.fittedText(nameColumn, y, bodyStyle, name.name, geometry.width - margin - nameColumn);
+            if (name.reachedBy.empty()) {
+                page.fittedText(nameColumn, y, bodyStyle, name.name, geometry.width - margin - nameColumn);
+            } else {
+                // A glyph's name, then the codes that reach it in a column of their own.
+                const int codesColumn = nameColumn + textWidth(bodyStyle, glyphNameColumn);
+                page.fittedText(nameColumn, y, bodyStyle, name.name, codesColumn - nameColumn - textWidth(bodyStyle, 1));
+                page.fittedText(codesColumn, y, bodyStyle, name.reachedBy, geometry.width - margin - codesColumn);
+            }
         }
         // The glyphs after the texts, in one font selection.
         for (std::size_t line = first; line < std::min(last, content.names.size()); ++line) {
@@ -499,7 +509,7 @@ std::string indexLine(const std::string& range, const std::string& characters, c
 
 void drawIndexHeading(PageWriter& page, const CodeChartJob& job, int y) {
     page.text(margin, y, bodyStyle,
-              job.glyphs ? indexLine("Glyphs", "Glyphs", "No code", "Page", "")
+              job.glyphs ? indexLine("Glyphs", "Count", "No code", "Page", "")
                          : indexLine("Codes", "Characters", "In font", "Page", "Blocks"));
 }
 
@@ -508,7 +518,8 @@ void drawFirstPages(PageWriter& page, const CodeChartJob& job, const std::vector
     const PageGeometry geometry = geometryOf(job.paper);
     const int width = geometry.width - 2 * margin;
     beginCodePage(page, job.paper);
-    page.fittedText(margin, headingBaseline, headingStyle, "Code charts of " + job.footerName, width);
+    page.fittedText(margin, headingBaseline, headingStyle, (job.glyphs ? "Glyph charts of " : "Code charts of ") + job.footerName,
+                    width);
     int y = 700;
     for (const auto& [what, text] : job.identity) {
         page.text(margin, y, bodyStyle, padded(what + ":", 12));

@@ -448,17 +448,20 @@ TEST(CodeCharts, GlyphChartsListEachGlyphsNameAndTheCodesThatReachIt) {
     for (FT_UInt g = 0x1800; g <= 0x18FF && g < static_cast<FT_UInt>(face->num_glyphs); ++g) {
         char name[128];
         ASSERT_EQ(FT_Get_Glyph_Name(face.get(), g, name, sizeof name), 0);
-        std::string expected = std::string(name) + "  ";
+        std::string reachedBy;
         if (codes[g].empty()) {
-            expected += "no code";
+            reachedBy = "no code";
             ++reachedByNone;
         }
-        for (std::size_t i = 0; i < codes[g].size(); ++i) expected += (i == 0 ? "U+" : " U+") + hex(codes[g][i]);
-        const PageText* line = names.find(expected);
-        ASSERT_NE(line, nullptr) << expected;
+        for (std::size_t i = 0; i < codes[g].size(); ++i) reachedBy += (i == 0 ? "U+" : " U+") + hex(codes[g][i]);
+        // The glyph's number, in hexadecimal and decimal, its name and its codes on one line.
         const PageText* number = names.find(std::to_string(g));
         ASSERT_NE(number, nullptr) << g;
-        EXPECT_EQ(number->y, line->y) << g;
+        for (const std::string& text : {hex(g), std::string(name), reachedBy}) {
+            const auto onLine = std::find_if(names.texts.begin(), names.texts.end(),
+                                             [&](const PageText& t) { return t.text == text && t.y == number->y; });
+            EXPECT_NE(onLine, names.texts.end()) << g << " " << text;
+        }
     }
     EXPECT_GT(reachedByNone, 100u);  // the Arabic contextual forms
     const auto inBlock = std::min<FT_Long>(256, face->num_glyphs - 0x1800);
