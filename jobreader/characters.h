@@ -22,6 +22,9 @@ inline constexpr std::uint8_t recordLengthId = 0xa3;
 // The code under which glyph 0, composite parts and vertical forms are sent.
 inline constexpr std::uint16_t noCharacterCode = 0xFFFF;
 
+// The component flag by which a composite takes its metrics from that component.
+inline constexpr std::uint16_t componentUsesMyMetrics = 0x0200;
+
 struct GlyphComponent {
     std::uint16_t flags = 0;
     std::uint16_t glyphIndex = 0;

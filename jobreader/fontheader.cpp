@@ -113,6 +113,12 @@ private:
         if (s.tag == segmentTag("GC")) {
             if (s.length != 6 && s.length != 12) return headerFault(s.start + 2, "a \"GC\" length of 6 or 12", std::to_string(s.length));
             for (std::size_t i = 0; i < s.length; i += 2) h_.gcWords.push_back(*data.u16(i));
+            DefaultCharacters& d = h_.defaultCharacters;
+            d.format = h_.gcWords[0];
+            d.character = h_.gcWords[1];
+            for (std::size_t r = 0, word = 3; r < h_.gcWords[2] && word + 3 <= h_.gcWords.size(); ++r, word += 3) {
+                d.ranges.push_back({h_.gcWords[word], h_.gcWords[word + 1], h_.gcWords[word + 2]});
+            }
         } else if (s.tag == segmentTag("VE")) {
             const auto count = data.u16(0);
             if (!count || s.length != 2 + 4u * *count) {
@@ -216,6 +222,13 @@ private:
 std::string_view HeaderSegment::name() const {
     if (tag == terminatorTag) return "end";
     return {reinterpret_cast<const char*>(tag.data()), tag.size()};
+}
+
+std::uint16_t DefaultCharacters::characterFor(std::uint16_t code) const {
+    for (const DefaultCharacterRange& r : ranges) {
+        if (code >= r.first && code <= r.last) return r.character;
+    }
+    return character;
 }
 
 const HeaderTable* FontHeader::findTable(std::string_view tag) const {

@@ -62,6 +62,27 @@ struct HeaderCodeRange {
     std::uint16_t last = 0;
 };
 
+// A range of the "GC" segment: a code from `first` to `last` that the font does not define
+// prints `character`, the character sent under that code.
+struct DefaultCharacterRange {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    std::uint16_t character = 0;
+};
+
+// The "GC" segment as 16-bit words: its format, the default character that an undefined
+// code outside every range prints (0xFFFF, glyph 0, as the download writes it), a range
+// count, then each range's first code, last code and character.
+struct DefaultCharacters {
+    std::uint16_t format = 0;
+    std::uint16_t character = 0xFFFF;
+    // As many as the count gives and the segment holds.
+    std::vector<DefaultCharacterRange> ranges;
+
+    // The character an undefined code prints: that of the first range holding it, or the default.
+    std::uint16_t characterFor(std::uint16_t code) const;
+};
+
 struct GlyphPair {
     std::uint16_t glyph = 0;
     std::uint16_t substitute = 0;
@@ -97,6 +118,7 @@ struct FontHeader {
     std::uint16_t rangeShift = 0;
     std::vector<HeaderTable> tables;
     std::vector<std::uint16_t> gcWords;         // "GC"
+    DefaultCharacters defaultCharacters;        // "GC", read
     std::vector<HeaderCodeRange> horizontalRanges;    // "VE": codes kept horizontal in vertical writing
     std::int16_t typoDescender = 0;             // "VR"
     bool hasVerticalPairs = false;              // "VT" present

@@ -19,6 +19,22 @@ std::size_t DownloadedFont::glyphCount() const {
     return glyphsSent.count();
 }
 
+std::vector<const DownloadedCharacter*> glyphCharacters(const DownloadedFont& font, std::size_t glyphCount) {
+    std::vector<const DownloadedCharacter*> glyphs(glyphCount, nullptr);
+    for (const DownloadedCharacter& c : font.characters) {
+        if (c.record.glyphIndex < glyphCount && glyphs[c.record.glyphIndex] == nullptr) glyphs[c.record.glyphIndex] = &c;
+    }
+    return glyphs;
+}
+
+std::map<std::uint16_t, const DownloadedCharacter*> codeCharacters(const DownloadedFont& font) {
+    std::map<std::uint16_t, const DownloadedCharacter*> codes;
+    for (const DownloadedCharacter& c : font.characters) {
+        if (c.code != noCharacterCode) codes[c.code] = &c;
+    }
+    return codes;
+}
+
 DownloadedFont& FontCollector::fontNamed(const std::string& name) {
     const auto it = std::ranges::find(fonts_, name, &DownloadedFont::name);
     if (it != fonts_.end()) return *it;

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ private:
     std::vector<DownloadedFont> fonts_;
     JobError error_;
 };
+
+// The character a rebuilt font takes each glyph's metrics and outline from: the first sent
+// with the glyph; null for a glyph never sent. Characters of glyphs from `glyphCount` on are
+// left out.
+std::vector<const DownloadedCharacter*> glyphCharacters(const DownloadedFont& font, std::size_t glyphCount);
+
+// The character each code prints: the last sent under it, which replaces those before. The
+// characters sent under 0xFFFF (glyph 0, composite parts, vertical forms) belong to no code.
+std::map<std::uint16_t, const DownloadedCharacter*> codeCharacters(const DownloadedFont& font);
 
 // The font name an operator carries in 0xa8, or nothing when it has none as a byte array.
 bool fontNameOf(const Operator& op, std::string& name);

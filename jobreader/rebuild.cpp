@@ -117,18 +117,16 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
         }
     }
 
-    // One record per glyph: the first character sent with it.
-    std::vector<const DownloadedCharacter*> glyphs(numGlyphs, nullptr);
-    std::map<std::uint32_t, std::uint16_t> codes;  // by code point: a plane font's codes are its plane's
     bool vertical = false;
     for (const DownloadedCharacter& c : font.characters) {
         if (c.record.glyphIndex >= numGlyphs) {
             return cannot(c.jobOffset, "a glyph index below the font's " + std::to_string(numGlyphs) + " glyphs");
         }
-        if (glyphs[c.record.glyphIndex] == nullptr) glyphs[c.record.glyphIndex] = &c;
-        if (c.code != noCharacterCode) codes[font.codePoint(c.code)] = c.record.glyphIndex;
         vertical = vertical || c.record.recordClass == 2;
     }
+    const std::vector<const DownloadedCharacter*> glyphs = glyphCharacters(font, numGlyphs);
+    // Each code's character; a plane font's codes stand for its plane's code points, in the same order.
+    const std::map<std::uint16_t, const DownloadedCharacter*> codes = codeCharacters(font);
 
     ByteBuffer glyf, loca, hmtx, vmtx;
     std::uint16_t advanceWidthMax = 0;
@@ -209,9 +207,10 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     // has all its codes in a format 12 subtable too, where FreeType finds them.
     std::vector<CodeGlyph> codeList;
     std::vector<CodePointGlyph> upperCodes;
-    for (const auto& [code, glyph] : codes) {
-        if (code <= 0xFFFF) codeList.push_back({static_cast<std::uint16_t>(code), glyph});
-        else upperCodes.push_back({code, glyph});
+    for (const auto& [code, c] : codes) {
+        const std::uint32_t codePoint = font.codePoint(code);
+        if (codePoint <= 0xFFFF) codeList.push_back({code, c->record.glyphIndex});
+        else upperCodes.push_back({codePoint, c->record.glyphIndex});
     }
     ByteBuffer cmap;
     if (writeCmapTable(cmap, encodingOf(font.header.descriptor.mapping), codeList, upperCodes) != CmapWrite::written) {
@@ -228,8 +227,8 @@ JobError rebuildFont(const DownloadedFont& font, std::vector<std::uint8_t>& file
     std::memcpy(os2.data() + 58, "TOVN", 4);  // achVendID
     poke16(os2, 62, 0x40);  // fsSelection: regular
     // The first and last code, 0xFFFF for a code beyond it.
-    poke16(os2, 64, codes.empty() ? 0 : std::min<std::uint32_t>(codes.begin()->first, 0xFFFF));
-    poke16(os2, 66, codes.empty() ? 0 : std::min<std::uint32_t>(codes.rbegin()->first, 0xFFFF));
+    poke16(os2, 64, codes.empty() ? 0 : std::min<std::uint32_t>(font.codePoint(codes.begin()->first), 0xFFFF));
+    poke16(os2, 66, codes.empty() ? 0 : std::min<std::uint32_t>(font.codePoint(codes.rbegin()->first), 0xFFFF));
     poke16(os2, 68, static_cast<std::uint16_t>(unitsPerEm + descender));  // sTypoAscender
     poke16(os2, 70, static_cast<std::uint16_t>(descender));
     poke16(os2, 72, 0);  // sTypoLineGap

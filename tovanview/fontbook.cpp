@@ -22,10 +22,10 @@ JobError FontBook::finish() {
     return fault_;
 }
 
-const Typeface* FontBook::rebuilt(const DownloadedFont& font) {
+const FontBook::Rebuilt* FontBook::rebuilt(const DownloadedFont& font) {
     Rebuilt& entry = rebuilt_[font.name];
     if (entry.typeface && entry.headerOffset == font.headerOffset && entry.recordCount == font.recordCount) {
-        return entry.typeface.get();
+        return &entry;
     }
     entry = Rebuilt{};
     std::vector<std::uint8_t> file;
@@ -41,16 +41,21 @@ const Typeface* FontBook::rebuilt(const DownloadedFont& font) {
         return nullptr;
     }
     entry.typeface->setVerticalForms(font.header.verticalPairs);
+    entry.characters = std::make_unique<PrintedCharacters>(font, static_cast<std::size_t>(entry.typeface->face()->num_glyphs));
     entry.headerOffset = font.headerOffset;
     entry.recordCount = font.recordCount;
-    return entry.typeface.get();
+    return &entry;
 }
 
 FontChoice FontBook::find(const std::string& name) {
     if (fault()) return {};
     const auto& fonts = collector_.fonts();
     const auto download = std::ranges::find(fonts, name, &DownloadedFont::name);
-    if (download != fonts.end()) return {rebuilt(*download), true, download->plane};
+    if (download != fonts.end()) {
+        const Rebuilt* entry = rebuilt(*download);
+        if (entry == nullptr) return {nullptr, true};
+        return {entry->typeface.get(), true, entry->characters.get()};
+    }
 
     auto [it, added] = resident_.try_emplace(name);
     Resident& entry = it->second;

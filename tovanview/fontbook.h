@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jobreader/jobreader.h"
+#include "tovanview/printedcharacters.h"
 #include "tovanview/typeface.h"
 
 namespace tovan {
@@ -18,7 +19,8 @@ namespace tovan {
 struct FontChoice {
     const Typeface* typeface = nullptr;  // null when no font can stand for the name
     bool downloaded = false;
-    std::uint8_t plane = 0;  // of a downloaded plane font: its text's codes are that plane's
+    // Of a downloaded font with a typeface: what its codes print, and where.
+    const PrintedCharacters* characters = nullptr;
 };
 
 class FontBook {
@@ -40,6 +42,7 @@ public:
 private:
     struct Rebuilt {
         std::unique_ptr<Typeface> typeface;
+        std::unique_ptr<PrintedCharacters> characters;
         std::size_t headerOffset = 0;  // of the header it was built from
         std::size_t recordCount = 0;   // of the characters it holds
     };
@@ -47,7 +50,7 @@ private:
         std::unique_ptr<Typeface> typeface;
         std::string missing;  // why there is none
     };
-    const Typeface* rebuilt(const DownloadedFont& font);
+    const Rebuilt* rebuilt(const DownloadedFont& font);
 
     FontCollector collector_;
     std::map<std::string, Rebuilt> rebuilt_;

@@ -16,7 +16,7 @@ namespace code {
 constexpr std::uint8_t beginSession = 0x41, endSession = 0x42, beginPage = 0x43, endPage = 0x44;
 constexpr std::uint8_t afterSessionBegins = 0x48, beforeSessionEnds = 0x49;
 constexpr std::uint8_t startPlacement = 0x74, setPageOrigin = 0x75, setPageScale = 0x77;
-constexpr std::uint8_t selectFont = 0x6f, setPosition = 0x6b, setVerticalSubstitution = 0x81;
+constexpr std::uint8_t selectFont = 0x6f, setPosition = 0x6b, setVerticalSubstitution = 0x81, setVerticalRotation = 0x56;
 constexpr std::uint8_t drawBox = 0xa0, drawText = 0xa8;
 constexpr std::uint8_t setColourSpace = 0x6a, setColour = 0x63;
 }  // namespace code
@@ -25,7 +25,7 @@ constexpr std::uint8_t resolution = 0x89, mediaSize = 0x25, pageOrigin = 0x2a, p
 constexpr std::uint8_t box = 0x42, position = 0x4c;
 constexpr std::uint8_t fontSize = 0xa6, mapping = 0xaa;
 constexpr std::uint8_t text = 0xab, advances = 0xaf, secondAdvances = 0xb0;
-constexpr std::uint8_t verticalSubstitution = 0xac;
+constexpr std::uint8_t verticalSubstitution = 0xac, verticalRotation = 0xad;
 constexpr std::uint8_t colourSpace = 0x03, greyLevel = 0x09;
 }  // namespace attribute
 
@@ -127,6 +127,7 @@ const std::array<Renderer::Handler, 256>& Renderer::handlers() {
         t[code::selectFont] = &Renderer::selectFont;
         t[code::setPosition] = &Renderer::setPosition;
         t[code::setVerticalSubstitution] = &Renderer::setVerticalSubstitution;
+        t[code::setVerticalRotation] = &Renderer::setVerticalRotation;
         t[code::setColourSpace] = &Renderer::setColourSpace;
         t[code::setColour] = &Renderer::setColour;
         t[code::drawBox] = &Renderer::drawBox;
@@ -278,6 +279,16 @@ void Renderer::setVerticalSubstitution(const Operator& op) {
     state_.verticalSubstitution = value->integer(0) != 0;
 }
 
+// Vertical rotation stands every character of a downloaded font with the left edge of its
+// outline at the origin; the characters of a resident font are drawn as without it.
+void Renderer::setVerticalRotation(const Operator& op) {
+    const Value* value = op.find(attribute::verticalRotation);
+    if (!isSequence(value) || value->count == 0) {
+        return noteOnce(nameOf(op.code) + " without a switch (0xad) is not drawn");
+    }
+    state_.verticalRotation = value->integer(0) != 0;
+}
+
 // Grey levels, the one colour space drawn, chosen for the setColour operators after it.
 // Any other choice leaves the colour as it was.
 void Renderer::setColourSpace(const Operator& op) {
@@ -364,14 +375,21 @@ void Renderer::drawText(const Operator& op) {
         noteOnce("text larger than the page is not drawn");
         visible = false;
     }
+    // A downloaded font's glyphs stand where the printer stands them, so many font units right
+    // of where FreeType draws them.
+    const double unitsPerEm = face != nullptr ? face->face()->units_per_EM : 0;
     glyphs_.clear();
     for (std::uint32_t i = 0; i < text->count; ++i) {
         const auto textCode = static_cast<std::uint32_t>(text->integer(i));
         std::optional<std::uint32_t> glyph;
+        PrintedCharacter printed;
         if (face != nullptr) {
             switch (reading) {
-                // A plane font's rebuilt character map holds its plane's code points.
-                case CodeReading::downloaded: glyph = face->glyphOf(std::uint32_t{font.plane} << 16 | textCode); break;
+                // Text codes are bytes or 16-bit values (isText), a downloaded font's codes too.
+                case CodeReading::downloaded:
+                    printed = font.characters->character(static_cast<std::uint16_t>(textCode));
+                    glyph = printed.glyph;
+                    break;
                 case CodeReading::unicode: glyph = face->glyphOf(textCode); break;
                 case CodeReading::printableAscii:
                     if (textCode >= 0x20 && textCode <= 0x7E) glyph = face->glyphOf(textCode);
@@ -386,7 +404,12 @@ void Renderer::drawText(const Operator& op) {
         } else if (glyph) {
             advance = face->advanceOf(*glyph) * state_.fontSize;
         }
-        const double x = p.pageX(state_.penX), y = p.pageY(state_.penY);
+        double x = p.pageX(state_.penX);
+        const double y = p.pageY(state_.penY);
+        if (glyph && font.characters != nullptr && unitsPerEm > 0) {
+            const std::int32_t shift = font.characters->shift(printed, *glyph, state_.verticalRotation);
+            if (shift != 0) x += shift / unitsPerEm * sizeX;
+        }
         const bool near = std::abs(x) <= reach * extent && std::abs(y) <= reach * extent;
         if (glyph && visible && near && face->drawable(*glyph)) glyphs_.push_back({*glyph, x, y});
         if (std::isfinite(advance)) state_.penX += advance;

@@ -2,7 +2,8 @@
 // does, and hands what the page shows to a drawing device. The state is the session's units,
 // the page in progress, the placement of the drawing on it (origin and scale; op74 starts a
 // placement afresh), the font with its size and mapping, the position where text goes on,
-// vertical substitution, and the colour: black, or a grey level once grey levels are chosen.
+// vertical substitution and rotation, and the colour: black, or a grey level once grey levels
+// are chosen.
 // Operators it does not draw are named once, through the note sink, and the page goes on.
 #pragma once
 
@@ -79,6 +80,7 @@ private:
     void selectFont(const Operator& op);
     void setPosition(const Operator& op);
     void setVerticalSubstitution(const Operator& op);
+    void setVerticalRotation(const Operator& op);
     void setColourSpace(const Operator& op);
     void setColour(const Operator& op);
     void drawBox(const Operator& op);
@@ -110,6 +112,7 @@ private:
         std::uint16_t mapping = 0;
         double penX = 0, penY = 0;
         bool verticalSubstitution = false;
+        bool verticalRotation = false;
         Colour colour;
     };
 

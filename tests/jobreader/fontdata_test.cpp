@@ -9,6 +9,7 @@
 
 #include "fontjob.h"
 #include "jobreader/jobreader.h"
+#include "truetype/downloads.h"
 
 namespace tovan::testing {
 namespace {
@@ -33,10 +34,11 @@ TEST(FontHeaderDecoding, TheHeaderGivesBackTheFontsTablesAndSegments) {
         std::uint16_t encoding;
         std::uint16_t mapping;
         std::size_t gcWords, horizontalRanges;
+        std::vector<DefaultCharacterRange> defaultRanges;  // the default character is 0xFFFF
     } cases[] = {
-        {"Unicode", false, 1, 590, 3, 5},
-        {"ShiftJIS with vertical pairs", true, 2, 619, 6, 1},
-        {"Big5", false, 4, 596, 3, 1},
+        {"Unicode", false, 1, 590, 3, 5, {}},
+        {"ShiftJIS with vertical pairs", true, 2, 619, 6, 1, {{0x00, 0xFF, 0xA5}}},
+        {"Big5", false, 4, 596, 3, 1, {}},
     };
     for (const auto& c : cases) {
         SfntBuilder source = outlineFont(c.vertical, c.encoding);
@@ -61,6 +63,14 @@ TEST(FontHeaderDecoding, TheHeaderGivesBackTheFontsTablesAndSegments) {
             EXPECT_EQ(Bytes(body.begin(), body.end()), padded(source.data(tag))) << c.name << " " << tag;
         }
         EXPECT_EQ(h.gcWords.size(), c.gcWords) << c.name;
+        EXPECT_EQ(h.defaultCharacters.format, 0) << c.name;
+        EXPECT_EQ(h.defaultCharacters.character, 0xFFFF) << c.name;
+        ASSERT_EQ(h.defaultCharacters.ranges.size(), c.defaultRanges.size()) << c.name;
+        for (std::size_t i = 0; i < c.defaultRanges.size(); ++i) {
+            EXPECT_EQ(h.defaultCharacters.ranges[i].first, c.defaultRanges[i].first) << c.name;
+            EXPECT_EQ(h.defaultCharacters.ranges[i].last, c.defaultRanges[i].last) << c.name;
+            EXPECT_EQ(h.defaultCharacters.ranges[i].character, c.defaultRanges[i].character) << c.name;
+        }
         EXPECT_EQ(h.horizontalRanges.size(), c.horizontalRanges) << c.name;
         EXPECT_EQ(h.typoDescender, -410) << c.name;
         EXPECT_EQ(h.hasVerticalPairs, c.vertical) << c.name;
@@ -178,6 +188,42 @@ TEST(FontHeaderDecoding, BrokenHeadersAreFoundAtTheirFirstFaultyByte) {
     }
 }
 
+// The "GC" segment read as its words say, whatever they hold: a range count past what the
+// segment holds gives the ranges it holds.
+TEST(FontHeaderDecoding, TheGCSegmentGivesTheDefaultCharacterAndEachRangesCharacter) {
+    MemoryFont font(outlineFont(false, 2));
+    TrueTypeSession library;
+    const Bytes good = collectFonts(library.download(font, "Sample", 0x41, 0x41)).fonts().at(0).header.bytes;
+    FontHeader decoded;
+    ASSERT_FALSE(decodeFontHeader(good, decoded));
+    const std::size_t gcData = 8 + 6 + decoded.segments[0].length + 6;
+    const struct {
+        const char* name;
+        std::vector<std::uint16_t> words;  // format, default character, range count, ranges
+        std::uint16_t defaultCharacter;
+        std::size_t ranges;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> printed;  // code, character
+    } cases[] = {
+        {"as the download writes it", {0, 0xFFFF, 1, 0x00, 0xFF, 0xA5}, 0xFFFF, 1,
+         {{0x00, 0xA5}, {0x30, 0xA5}, {0xFF, 0xA5}, {0x100, 0xFFFF}, {0xFFFF, 0xFFFF}}},
+        {"other values", {0, 0x43, 1, 0x30, 0x39, 0x42}, 0x43, 1, {{0x2F, 0x43}, {0x30, 0x42}, {0x39, 0x42}, {0x3A, 0x43}}},
+        {"a count past the segment", {0, 0xFFFF, 3, 0x10, 0x10, 0x20}, 0xFFFF, 1, {{0x10, 0x20}, {0x11, 0xFFFF}}},
+        {"no range counted", {0, 0xFFFF, 0, 0x00, 0xFF, 0xA5}, 0xFFFF, 0, {{0x30, 0xFFFF}}},
+    };
+    for (const auto& c : cases) {
+        Bytes header = good;
+        for (std::size_t i = 0; i < c.words.size(); ++i) poke16(header, gcData + 2 * i, c.words[i]);
+        FontHeader h;
+        ASSERT_FALSE(decodeFontHeader(header, h)) << c.name;
+        EXPECT_EQ(h.defaultCharacters.format, 0) << c.name;
+        EXPECT_EQ(h.defaultCharacters.character, c.defaultCharacter) << c.name;
+        EXPECT_EQ(h.defaultCharacters.ranges.size(), c.ranges) << c.name;
+        for (const auto& [code, character] : c.printed) {
+            EXPECT_EQ(h.defaultCharacters.characterFor(code), character) << c.name << ", code " << code;
+        }
+    }
+}
+
 TEST(FontHeaderDecoding, APieceLongerOrShorterThanItsLengthAttributeIsFoundInTheJob) {
     CapturedStream s;
     writeFontHeaderData(s, 5);
@@ -252,6 +298,29 @@ TEST(CharacterDecoding, BrokenRecordsAreFoundAtTheirFirstFaultyByte) {
         EXPECT_EQ(e.fault, JobFault::badCharacterRecord) << c.name;
         EXPECT_EQ(e.offset, c.offset) << c.name << ": " << describe(e);
     }
+}
+
+// The rebuilt font holds each glyph as the first character sent with it, and each code as
+// the last character sent under it; those sent under 0xFFFF belong to no code.
+TEST(FontCollecting, EachGlyphIsItsFirstCharacterAndEachCodeItsLast) {
+    const Bytes square = contourOutline({{100, 0}, {100, 600}, {700, 600}, {700, 0}});
+    Bytes otherBearing = class1Record(1, square);
+    poke16(otherBearing, 4, 500);
+    const Bytes job = cat({beginCharactersBytes("F"), characterOperator('A', class1Record(1, square)),
+                           characterOperator('B', otherBearing), characterOperator('A', class1Record(2, square)),
+                           characterOperator(0xFFFF, class1Record(3, square)), endCharactersBytes});
+    const FontCollector fonts = collectFonts(job);
+    ASSERT_EQ(fonts.fonts().size(), 1u);
+    const DownloadedFont& font = fonts.fonts()[0];
+    ASSERT_EQ(font.characters.size(), 4u);
+    const std::vector<const DownloadedCharacter*> glyphs = glyphCharacters(font, 5);
+    EXPECT_EQ(glyphs, (std::vector<const DownloadedCharacter*>{nullptr, &font.characters[0], &font.characters[2],
+                                                                 &font.characters[3], nullptr}));
+    EXPECT_EQ(glyphs[1]->record.leftSideBearing, 11);
+    EXPECT_EQ(glyphCharacters(font, 2).size(), 2u);  // glyphs from the count on are left out
+    const std::map<std::uint16_t, const DownloadedCharacter*> codes = codeCharacters(font);
+    EXPECT_EQ(codes, (std::map<std::uint16_t, const DownloadedCharacter*>{{'A', &font.characters[2]},
+                                                                           {'B', &font.characters[1]}}));
 }
 
 TEST(PlaneFontNames, EveryPlaneNameGivesItsPlaneBackAndNoOtherNameIsAPlanes) {

@@ -192,15 +192,15 @@ TEST(Operators, WhatIsNotDrawnIsNamedOnceAndThePageIsStillDrawn) {
                drawBox_s16(s, 0, 0, 10, 10);  // no page yet
                drawBox_s16(s, 0, 0, 10, 10);
                openPage(s);
-               setVerticalRotation(s, 1);
+               op60(s);
                op6C_s16(s, 1, 2);
-               setVerticalRotation(s, 1);
+               op60(s);
                drawBox_s16(s, 0, 0, 10, 10);
                closePage(s);
                endPage_31(s, 1);  // a second end
            }));
     EXPECT_EQ(r.notes, (std::vector<std::string>{"0xa0 drawBox outside a page is not drawn",
-                                                 "0x56 setVerticalRotation is not drawn", "0x6c op6C is not drawn",
+                                                 "0x60 op60 is not drawn", "0x6c op6C is not drawn",
                                                  "0x44 endPage without a page begun"}));
     ASSERT_EQ(r.device.pages.size(), 1u);
     EXPECT_EQ(r.device.pages[0].boxes.size(), 1u);
@@ -493,6 +493,36 @@ TEST(Text, VerticalSubstitutionPrintsTheVerticalFormWhileItIsOn) {
             EXPECT_EQ(r.notes,
                       (std::vector<std::string>{"font \"Sample\" has no vertical forms: its characters are drawn upright"}));
         }
+    }
+}
+
+// Under vertical rotation a downloaded character's outline starts at the origin: 'A' of
+// the sample font, its outline from 100 units, its side bearing 11 (of 2,048 to the em),
+// stands 11 units left of where it stands without. A resident font's are drawn as they are.
+TEST(Text, VerticalRotationMovesTheCharactersOfDownloadedFontsOnly) {
+    const Bytes download = sampleDownload(false);
+    for (const bool rotated : {false, true}) {
+        Rendered r;
+        render(r, tokens([&](Stream* s) {
+                   beginSession_8F(s, 600, 600, 0, 3);
+                   writeBytes(s, download);
+                   beginPage(s, 0, 0);
+                   setVerticalRotation(s, rotated ? 1 : 0);
+                   selectFontNamed(s, "Sample", 150, 590);
+                   setPosition_s16(s, 1000, 1000);
+                   drawCodes(s, {'A'}, {217});
+                   selectFontNamed(s, courier, 150, 590);
+                   setPosition_s16(s, 1000, 2000);
+                   drawCodes(s, {'A'}, {217});
+                   closePage(s);
+               }));
+        EXPECT_FALSE(r.fault) << describe(r.fault);
+        EXPECT_TRUE(r.notes.empty());
+        const std::vector<PlacedGlyph> glyphs = r.device.glyphs(0);
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_NEAR(glyphs[0].x, rotated ? 1000 - 11 * 150.0 / 2048 : 1000, 1e-9) << rotated;
+        EXPECT_EQ(glyphs[0].y, 1000);
+        EXPECT_EQ(glyphs[1].x, 1000) << rotated;
     }
 }
 

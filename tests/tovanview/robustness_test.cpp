@@ -12,9 +12,11 @@
 namespace tovan::testing {
 namespace {
 
-// A job of every kind of operator the renderer draws, with a font downloaded and used.
+// A job of every kind of operator the renderer draws, with a font downloaded and used: a
+// Win31J font, whose header's "GC" segment has a range, drawn with its vertical forms and
+// under vertical rotation, codes it does not define among its text.
 Bytes sampleJob() {
-    MemoryFont font(outlineFont(true));
+    MemoryFont font(outlineFont(true, 2));
     TrueTypeSession library;
     const Bytes download = library.download(font, "Sample", 0x20, 0x43);
     EXPECT_FALSE(download.empty());
@@ -27,11 +29,13 @@ Bytes sampleJob() {
         selectFontNamed(s, "Courier       Bd", 200, 277);
         setPosition_s16(s, 533, 1050);
         drawBytes(s, "Font: 'Sample'", std::vector<std::int16_t>(14, 120));
-        selectFontNamed(s, "Sample", 150, 590);
+        selectFontNamed(s, "Sample", 150, 619);
         const std::uint8_t on = 1;
         setVerticalSubstitution(s, &on, 1);
         setPosition_s16(s, 935, 1596);
         drawCodes(s, {0x20, 'A', 'B', 'C', 'D'}, {217, 217, 217, 217, 217});
+        setVerticalRotation(s, 1);
+        drawCodes(s, {'A', 'C', 0x30, 0x100}, {217, 217, 217, 217});
         endPage_31(s, 1);
         endSession(s);
     });

@@ -142,9 +142,11 @@ TEST(Png, EachPageIsDrawnOnThePaperOfTheJobUnlessPaperIsAsked) {
 
 TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
     ScratchDir dir;
-    // A downloaded font whose characters arrive page by page, an operator that is not drawn
-    // (-r) and pages of two papers.
-    const std::string job = chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "6", "-r"});
+    // A downloaded font whose characters arrive page by page, drawn under vertical rotation
+    // (-r), an operator that is not drawn on every page, and pages of two papers.
+    const std::string job = dir.file("rotated.job");
+    writeAfterEachPageBegins(chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "6", "-r"}), job,
+                             [](Stream* s) { op60(s); });
     const auto drawn = [&](const std::string& threads, const std::vector<std::string>& more) {
         const std::string folder = dir.file("pages");
         std::filesystem::create_directory(folder);
@@ -161,7 +163,7 @@ TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
     };
     for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--pages", "2-6", "--smooth"}}) {
         const auto one = drawn("1", more);
-        EXPECT_EQ(std::get<1>(one), "tovanview: 0x56 setVerticalRotation is not drawn\n");
+        EXPECT_EQ(std::get<1>(one), "tovanview: 0x60 op60 is not drawn\n");
         EXPECT_EQ(std::get<2>(one).size(), more.empty() ? 7u : 5u);
         for (const char* threads : {"2", "3", "8"}) EXPECT_EQ(drawn(threads, more), one) << threads << " threads";
     }
@@ -318,11 +320,12 @@ TEST(CommandLine, RefusesWhatItCannotRunWithItsUsageAndWritesNothing) {
 
 TEST(Jobs, WhatIsNotDrawnIsNamedOnceAndThePagesAreDrawnAllTheSame) {
     ScratchDir dir;
-    // Vertical rotation is written before the rows of every chart.
-    const std::string job = chartJob(dir, {"-f", "Courier", "-r", "-a", "0", "-z", "3"});
+    // An operator that is not drawn, on every page.
+    const std::string job = dir.file("charts.job");
+    writeAfterEachPageBegins(chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "3"}), job, [](Stream* s) { op60(s); });
     const ToolRun run = runView({job, "-o", dir.file("charts.pdf")});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "tovanview: 0x56 setVerticalRotation is not drawn\n");
+    EXPECT_EQ(run.err, "tovanview: 0x60 op60 is not drawn\n");
     EXPECT_EQ(run.out, "4 of 4 pages drawn into " + dir.file("charts.pdf") + "\n");
 }
 
