@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sfnt/directory.h"
@@ -33,6 +34,32 @@ std::string tagText(std::uint32_t tag) {
     return text;
 }
 #endif
+
+// A text of the font (a name, a tag) as the listing prints it: a control character (C0, DEL,
+// or C1 in the UTF-8 text) as \x and its two hexadecimal digits, so that what the font holds
+// cannot retitle or clear the terminal that shows the listing; every other letter as it is.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        unsigned control = 0x100;  // none
+        if (byte < 0x20 || byte == 0x7F) {
+            control = byte;
+        } else if (byte == 0xC2 && at + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[at + 1]);
+            if (next >= 0x80 && next <= 0x9F) control = next;
+        }
+        if (control > 0xFF) {
+            shown += text[at];
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", control);
+        shown += escape;
+        if (control >= 0x80) ++at;  // the second byte of the C1 character
+    }
+    return shown;
+}
 
 // What one face is and what charting it takes.
 struct FaceListing {
@@ -197,11 +224,12 @@ void FaceLister::listDesignSpace([[maybe_unused]] std::uint32_t face) {
     if (!preparer->readDesignSpace(options_.trueTypeName, face, &space, &failure)) return;
     for (std::uint32_t a = 0; a < space.axisCount; ++a) {
         const VariationAxis& axis = space.axes[a];
-        std::printf("  axis %s: %g to %g, default %g\n", tagText(axis.tag).c_str(), axis.minimum, axis.maximum,
-                    axis.defaultValue);
+        std::printf("  axis %s: %g to %g, default %g\n", printable(tagText(axis.tag)).c_str(), axis.minimum,
+                    axis.maximum, axis.defaultValue);
     }
     for (std::uint32_t i = 0; i < space.instanceCount; ++i) {
-        std::printf("  instance %u: %s\n", static_cast<unsigned>(i + 1), space.names[i][0] != '\0' ? space.names[i] : "(no name)");
+        const std::string name = space.names[i][0] != '\0' ? printable(space.names[i]) : "(no name)";
+        std::printf("  instance %u: %s\n", static_cast<unsigned>(i + 1), name.c_str());
     }
     preparer->releaseDesignSpace(&space);
 #endif
@@ -220,8 +248,8 @@ bool FaceLister::list(std::uint32_t face) {
     const bool counted = ready && listing.charts && countCodes(font, face, span);
 
     std::string line = "face " + std::to_string(face) + ": ";
-    line += listing.names.family.empty() ? "(no family name)" : listing.names.family;
-    if (!listing.names.style.empty()) line += ", " + listing.names.style;
+    line += listing.names.family.empty() ? "(no family name)" : printable(listing.names.family);
+    if (!listing.names.style.empty()) line += ", " + printable(listing.names.style);
     line += std::string("; ") + listing.outlines + ", " + listing.charting;
     if (listing.variable) line += ", a variable font";
     char codes[96] = "";
@@ -240,15 +268,14 @@ bool FaceLister::list(std::uint32_t face) {
 }  // namespace
 
 int listFontFaces(const Options& options) {
-    std::FILE* file = std::fopen(options.trueTypeName, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "client: Unable to open %s for reading\n", options.trueTypeName);
-        return 1;
-    }
     FontPreparation preparation;
     {
-        FontFile font(file);
-        if (!recogniseFontFile(font, options, preparation) || !checkFontFace(font, options, preparation)) return 1;
+        // Opened as a run opens it: a directory or a named pipe is refused before it is read.
+        std::optional<FontFile> font;
+        if (!openFontFile(options, -1, font) || !recogniseFontFile(*font, options, preparation) ||
+            !checkFontFace(*font, options, preparation)) {
+            return 1;
+        }
     }
     // A web collection's faces are counted only when it is unpacked: its first face is listed.
     const std::uint32_t faceCount = preparation.faceCount == 0 ? 1 : preparation.faceCount;

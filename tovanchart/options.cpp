@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "jobreader/planefont.h"
 #include "tovanchart/blocks.h"
 #include "tovanchart/legacymapping.h"
 #include "tovanchart/unicodefacts.h"
@@ -147,10 +148,20 @@ bool takeBlock(char letter, const char* value, std::uint16_t& target) {
     return true;
 }
 
-// Reads the value of -p into `paper`; prints the refusal and gives false otherwise.
+// True when `text` is `name` in any case of its letters (`name` is lower-case).
+bool namesIgnoringCase(std::string_view text, std::string_view name) {
+    if (text.size() != name.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
+// Reads the value of -p, in any case, into `paper`; prints the refusal and gives false otherwise.
 bool takePaper(const char* value, MediaSize& paper) {
     for (const PaperName& p : paperNames) {
-        if (value != nullptr && p.name == value) {
+        if (value != nullptr && namesIgnoringCase(value, p.name)) {
             paper = p.size;
             return true;
         }
@@ -244,6 +255,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     // A listing writes no job, and so needs no output or chart font.
     if (!options.listFaces && (options.outputName == nullptr || options.fontName == nullptr)) {
+        std::fprintf(stderr, "client: -%c is required\n", options.outputName == nullptr ? 'o' : 'f');
         printUsage(program);
         return 1;
     }
@@ -299,6 +311,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     if (options.fontName != nullptr && std::strlen(options.fontName) > maximumFontNameLength) {
         std::fprintf(stderr, "\nError: FontName too long\n\n");
         return 1;
+    }
+    // A job tells a soft font's plane by its name alone (planefont.h): a name that ends as a
+    // plane's font is named would be read as that plane's font, and an empty one gives plane
+    // fonts whose names read as no plane's.
+    if (options.fontName != nullptr && options.fontName[0] == '\0') {
+        std::fprintf(stderr, "client: Option -f needs a font name, not ''\n");
+        return 1;
+    }
+    if (options.fontName != nullptr) {
+        if (const std::uint8_t plane = planeOfFontName(options.fontName)) {
+            std::fprintf(stderr, "client: Font name '%s' ends as the name of a plane's soft font: the job's readers "
+                                 "would take it for plane %u's\n",
+                         options.fontName, static_cast<unsigned>(plane));
+            return 1;
+        }
     }
     return std::nullopt;
 }

@@ -221,6 +221,8 @@ bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontF
         return false;
     }
     font.emplace(file);
+    // A listing writes no job, and so has no file to overwrite.
+    if (options.listFaces) return true;
     if (fstat(fileno(file), &status) == 0 && isJobFile(status, options.outputName, jobDescriptor)) {
         return refuseOverwriting(options, "font file", options.trueTypeName);
     }

@@ -50,7 +50,8 @@ std::optional<TableDirectory> registeredFaceDirectory(FontFile& font, const Opti
 // the one sign of a variable font that needs no FreeType.
 bool listsVariations(FontFile& font, std::uint32_t faceIndex);
 
-// The steps one by one, in their order (prepareFont runs them).
+// The steps one by one, in their order (prepareFont runs them). openFontFile serves the
+// listing (-l) as well, which opens the file the same way but writes no job to guard.
 bool openFontFile(const Options& options, int jobDescriptor, std::optional<FontFile>& font);
 bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& preparation);
 bool protectMetricsFile(const Options& options, int jobDescriptor, const FontPreparation& preparation);

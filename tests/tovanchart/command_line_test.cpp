@@ -90,7 +90,7 @@ struct Refusal {
 TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
     const std::string tooLong(101, 'F');
     const Refusal cases[] = {
-        {"no arguments", {}, 1, usage},
+        {"no arguments", {}, 1, "client: -o is required\n" + usage},
         {"argument without dash", {"chart.job"}, 1, usage},
         {"empty argument", {""}, 1, usage},
         {"help", {"-h", "-o", "OUT", "-f", "Courier"}, 0, usage},
@@ -98,9 +98,11 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"illegal option", {"-o", "OUT", "-f", "Courier", "-c", "5"}, 1, "tovanchart: illegal option -c\n" + usage},
         {"illegal option x", {"-x"}, 1, "tovanchart: illegal option -x\n" + usage},
         {"dash alone", {"-"}, 1, std::string("tovanchart: illegal option -") + '\0' + "\n" + usage},
-        {"no output", {"-f", "Courier"}, 1, usage},
-        {"no font", {"-o", "OUT"}, 1, usage},
-        {"output at the end without value", {"-f", "Courier", "-o"}, 1, usage},
+        {"no output", {"-f", "Courier"}, 1, "client: -o is required\n" + usage},
+        {"no font", {"-o", "OUT"}, 1, "client: -f is required\n" + usage},
+        {"no font, its value missing at the end", {"-o", "OUT", "-f"}, 1, "client: -f is required\n" + usage},
+        {"neither, the output named first", {"-t", "font.ttf"}, 1, "client: -o is required\n" + usage},
+        {"output at the end without value", {"-f", "Courier", "-o"}, 1, "client: -o is required\n" + usage},
         {"first above last", {"-o", "OUT", "-f", "Courier", "-a", "5", "-z", "3"}, 1,
          "\nError: First Block must be <= Last Block\n\n"},
         {"block past 0x10FF", {"-o", "OUT", "-f", "Courier", "-t", "font.ttf", "-a", "4352"}, 1,
@@ -134,6 +136,14 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
         {"number missing at the end", {"-o", "OUT", "-f", "Courier", "-m"}, 1,
          "client: Option -m needs a number from 0 to 65535\n"},
         {"font name too long", {"-o", "OUT", "-f", tooLong}, 1, "\nError: FontName too long\n\n"},
+        // The names the job's readers would misread: a plane's font name, or none at all.
+        {"empty font name", {"-o", "OUT", "-f", "", "-t", "font.ttf"}, 1, "client: Option -f needs a font name, not ''\n"},
+        {"font name of plane 1", {"-o", "OUT", "-f", "Sans U+1xxxx", "-t", "font.ttf"}, 1,
+         "client: Font name 'Sans U+1xxxx' ends as the name of a plane's soft font: the job's readers would take it "
+         "for plane 1's\n"},
+        {"font name of plane 16, resident", {"-o", "OUT", "-fCourier U+10xxxx"}, 1,
+         "client: Font name 'Courier U+10xxxx' ends as the name of a plane's soft font: the job's readers would take "
+         "it for plane 16's\n"},
         // The options that ask what a TrueType font maps, without one.
         {"mapped blocks without -t", {"-o", "OUT", "-f", "Courier", "-s"}, 1,
          "client: Option -s needs a TrueType font file (-t)\n"},
@@ -153,7 +163,7 @@ TEST(CommandLine, RefusalsPrintTheirTextEndWithTheirStatusAndCreateNoFile) {
          "client: Option -i needs a number from 0 to 4294967295, not '0x100000000'\n"},
         {"negative face", {"-o", "OUT", "-f", "Courier", "-t", "font.ttc", "-i-1"}, 1,
          "client: Option -i needs a number from 0 to 4294967295, not '-1'\n"},
-        {"-s and -e with nothing else", {"-s", "-e"}, 1, usage},
+        {"-s and -e with nothing else", {"-s", "-e"}, 1, "client: -o is required\n" + usage},
         // With the job on standard output the refusals print what they always print.
         {"illegal option, job to standard output", {"-o", "-", "-f", "Courier", "-c"}, 1,
          "tovanchart: illegal option -c\n" + usage},
@@ -209,6 +219,20 @@ TEST(CommandLine, AnOutputThatIsTheFontFileItselfIsRefusedAndTheFontKept) {
         EXPECT_EQ(run.err, "client: " + sameFile + " is the font file " + font + "; it would be overwritten\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(readFile(font), fontBytes) << sameFile;
+    }
+}
+
+// Only a name that ends exactly as a plane's font is named is refused: the readers take
+// these for the names they are.
+TEST(CommandLine, FontNamesThatNameNoPlanesFontAreTaken) {
+    for (const std::string name : {"U+1xxxx", "Sans U+0xxxx", "Sans U+11xxxx", "Sans U+01xxxx", "Sans U+axxxx",
+                                   "Sans U+1xxxx ", "Sans+1xxxx"}) {
+        ScratchDir dir;
+        const std::string out = dir.file("chart.job");
+        const auto run = runTool({"-o", out, "-f", name, "-z", "0"});
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_EQ(run.err, "") << name;
+        EXPECT_EQ(run.out, done) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,8 +157,10 @@ TEST(Paper, A4PagesBeginWithMediaSize2AndLetterIsTheJobAsItWas) {
         std::string path;
     };
     const std::vector<std::string> chart{"-f", "Courier", "-a", "2", "-z", "9", "-4"};
+    // The papers are named in any case.
     Job jobs[] = {{{}, dir.file("default.job")}, {{"-p", "letter"}, dir.file("letter.job")},
-                  {{"-pa4"}, dir.file("a4.job")}};
+                  {{"-pa4"}, dir.file("a4.job")},  {{"-p", "Letter"}, dir.file("Letter.job")},
+                  {{"-pA4"}, dir.file("A4.job")},  {{"-p", "LETTER"}, dir.file("LETTER.job")}};
     for (Job& job : jobs) {
         std::vector<std::string> args{"-o", job.path};
         args.insert(args.end(), chart.begin(), chart.end());
@@ -169,6 +172,9 @@ TEST(Paper, A4PagesBeginWithMediaSize2AndLetterIsTheJobAsItWas) {
     const std::string original = readFile(jobs[0].path);
     const std::string a4 = readFile(jobs[2].path);
     EXPECT_EQ(readFile(jobs[1].path), original);
+    EXPECT_EQ(readFile(jobs[3].path), original);
+    EXPECT_EQ(readFile(jobs[4].path), a4);
+    EXPECT_EQ(readFile(jobs[5].path), original);
     EXPECT_EQ(mediaSizes(original), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(mediaSizes(a4), (std::vector<double>{2, 2, 2}));
     // Nothing else changes: one byte a page.
@@ -177,7 +183,7 @@ TEST(Paper, A4PagesBeginWithMediaSize2AndLetterIsTheJobAsItWas) {
     for (std::size_t i = 0; i < a4.size(); ++i) differing += a4[i] != original[i];
     EXPECT_EQ(differing, 3u);
 
-    for (const auto& value : {std::string("A4"), std::string("legal"), std::string("")}) {
+    for (const auto& value : {std::string("legal"), std::string("A4 "), std::string("a"), std::string("")}) {
         const ToolRun refused = runTool({"-o", dir.file("refused.job"), "-f", "Courier", "-p", value});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err, "client: Option -p needs a paper: letter or a4, not '" + value + "'\n");
@@ -280,6 +286,31 @@ TEST(Listing, EveryFaceOfACollectionIsListedOrTheOneMinusIChooses) {
     EXPECT_EQ(notAFont.err, "client: " + dir.file("notes.txt") + ": not a font file\n");
 }
 
+// The listing opens the file as a run does: what is no regular file is refused before it is
+// read, where a named pipe would hold the listing until a writer came.
+TEST(Listing, ADirectoryOrANamedPipeIsRefusedAsTheRunRefusesIt) {
+    ScratchDir dir;
+    const std::string folder = dir.file("fonts");
+    const std::string pipe = dir.file("font.pipe");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {folder, "client: " + folder + ": a directory, not a font file\n"},
+        {pipe, "client: " + pipe + ": a named pipe, not a font file\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool({"-l", "-t", c.path});
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.out, "") << c.path;
+        EXPECT_EQ(run.err, c.line) << c.path;
+        // The same line as a chart run of the same file gives.
+        EXPECT_EQ(runTool({"-o", dir.file("chart.job"), "-f", "Soft", "-t", c.path}).err, c.line) << c.path;
+    }
+}
+
 // A name table of the records given (platform, encoding, language, name id, text as stored),
 // its record count raised by `missingRecords` that the table does not hold.
 struct NameRecordPlan {
@@ -348,6 +379,21 @@ TEST(Listing, TheNamesComeFromTheBestRecordOfEachNameAndABrokenTableGivesNone) {
         EXPECT_EQ(run.out, path + ": 1 face\nface 0: " + c.names + "; TrueType outlines, charted as it is; "
                            "3 codes mapped, blocks 0x00 to 0x00\n") << c.name;
     }
+}
+
+// A font's names reach the terminal that shows the listing: their control characters are
+// shown as escapes, so that a name cannot retitle or clear it, and every other letter as it is.
+TEST(Listing, ControlCharactersOfTheNamesAreShownAsEscapes) {
+    ScratchDir dir;
+    const std::string path = dir.file("hostile.ttf");
+    const Bytes table = nameTable({{3, 1, 0x409, 1, utf16(u"Sans\u001B]0;owned\u0007\u001B[2J")},
+                                   {3, 1, 0x409, 2, utf16(u"Caf\u00E9\u007F\u009B\u00A0")}});
+    writeFile(path, minimalFont().set("name", table).build());
+    const ToolRun run = runTool({"-l", "-t", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, path + ": 1 face\nface 0: Sans\\x1B]0;owned\\x07\\x1B[2J, Caf\xC3\xA9\\x7F\\x9B\xC2\xA0; "
+                              "TrueType outlines, charted as it is; 3 codes mapped, blocks 0x00 to 0x00\n");
 }
 
 TEST(Listing, TheFacesOfUMingWithTheirNamesCodesAndBlocks) {
