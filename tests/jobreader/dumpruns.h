@@ -33,22 +33,31 @@ inline std::string chartJob(const ScratchDir& dir, std::vector<std::string> args
     return path;
 }
 
+inline void writeRawText(CapturedStream& s, std::string_view text) {
+    writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+}
+
+// A job's opening up to its session's begin (600 units to the inch), and its closing.
+inline void openSessionJob(CapturedStream& s) {
+    writeRawText(s, jobEscape);
+    writeRawText(s, languageSwitchLine);
+    writeStreamHeader(s, 2, 0, nullptr, 0);
+    beginSession_8F(s, 600, 600, 0, 3);
+}
+inline void closeSessionJob(CapturedStream& s) {
+    endSession(s);
+    writeRawText(s, jobEscape);
+}
+
 // A job holding a session with the outline font downloaded under "Sample" (codes 0x20-0x43).
 inline Bytes fontJob(const Bytes& source) {
     MemoryFont font(source);
     TrueTypeSession library;
     const Bytes download = library.download(font, "Sample", 0x20, 0x43);
     CapturedStream s;
-    const auto raw = [&](std::string_view text) {
-        writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    };
-    raw(jobEscape);
-    raw(languageSwitchLine);
-    writeStreamHeader(s, 2, 0, nullptr, 0);
-    beginSession_8F(s, 600, 600, 0, 3);
+    openSessionJob(s);
     writeRawBytes(s, download.data(), static_cast<std::uint32_t>(download.size()));
-    endSession(s);
-    raw(jobEscape);
+    closeSessionJob(s);
     return s.written();
 }
 

@@ -106,13 +106,7 @@ double originY(std::size_t i) { return 900 + 900.0 * static_cast<double>(i / 5);
 Bytes jobDrawing(const std::vector<Bytes>& downloads, const std::vector<std::pair<const char*, std::uint16_t>>& fonts,
                  const std::vector<Drawn>& cases) {
     CapturedStream s;
-    const auto raw = [&](std::string_view text) {
-        writeRawBytes(s, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    };
-    raw(jobEscape);
-    raw(languageSwitchLine);
-    writeStreamHeader(s, 2, 0, nullptr, 0);
-    beginSession_8F(s, 600, 600, 0, 3);
+    openSessionJob(s);
     for (const Bytes& d : downloads) writeRawBytes(s, d.data(), static_cast<std::uint32_t>(d.size()));
     beginPage(s, 0, 0);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -127,8 +121,7 @@ Bytes jobDrawing(const std::vector<Bytes>& downloads, const std::vector<std::pai
         drawCodes(s, {c.code}, {0});
     }
     endPage_31(s, 1);
-    endSession(s);
-    raw(jobEscape);
+    closeSessionJob(s);
     return s.written();
 }
 
