@@ -4,6 +4,7 @@
 // closing line.
 #include "tovanchart/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,6 +176,24 @@ private:
     bool holding_ = false;  // the job is held until release()
 };
 
+// A descriptor of 0 to 2 closed when the tool starts would be handed to the next file the run
+// opens (the job's own descriptor, the font file), and the console lines printed into it:
+// each closed one is opened on /dev/null first. Returns whether standard output was closed,
+// which leaves a job for standard output nowhere to go.
+bool openClosedStandardDescriptors() {
+    bool outputClosed = false;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        outputClosed = outputClosed || fd == STDOUT_FILENO;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+    return outputClosed;
+}
+
 // The line of an output that cannot be created, with the system's reason (errno).
 bool reportUncreatedOutput(const Options& options) {
     std::fprintf(stderr, "client: Unable to create %s for writing: %s\n", options.outputName, std::strerror(errno));
@@ -186,9 +205,13 @@ bool createOutput(const Options& options, OutputFile& output) {
 }
 
 // Standard output for the job, when the output is "-": never a terminal, which would show
-// the job's bytes, and a descriptor that is open. False after printing why.
-bool claimStandardOutput(const Options& options, OutputFile& output) {
+// the job's bytes, and a descriptor that was open when the tool started. False after printing why.
+bool claimStandardOutput(const Options& options, OutputFile& output, bool outputWasClosed) {
     if (!isStandardOutput(options.outputName)) return true;
+    if (outputWasClosed) {
+        std::fprintf(stderr, "client: standard output is closed; there is nowhere to write the job\n");
+        return false;
+    }
     if (isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "client: standard output is a terminal; redirect it to a file or a printer\n");
         return false;
@@ -212,6 +235,7 @@ void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std:
 }  // namespace
 
 int runChartTool(int argc, char** argv) {
+    const bool outputWasClosed = openClosedStandardDescriptors();
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
     if (options.listFaces) return listFontFaces(options);
@@ -234,7 +258,7 @@ int runChartTool(int argc, char** argv) {
     GlyphNumbering glyphNumbering;
 
     // With the job on standard output, every console line goes to standard error from the start.
-    if (!claimStandardOutput(options, output)) return 1;
+    if (!claimStandardOutput(options, output, outputWasClosed)) return 1;
     // The font is made ready and registered before the output is created: a font the tool
     // cannot chart leaves an earlier job of the same name as it was.
     if (options.trueTypeName != nullptr && !prepareFont(options, output.jobDescriptor(), font, preparation)) return 1;

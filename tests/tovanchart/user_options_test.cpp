@@ -25,7 +25,8 @@ constexpr const char* uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
 
 // Runs the tool with standard output on `outputFd` (or closed, when it is -1), standard input
 // from /dev/null and standard error into a file.
-ToolRun runWithOutput(const std::vector<std::string>& arguments, int outputFd) {
+// With `closeStandardError`, the run starts with standard error closed.
+ToolRun runWithOutput(const std::vector<std::string>& arguments, int outputFd, bool closeStandardError = false) {
     ScratchDir console;
     const std::string errPath = console.file("stderr");
     std::vector<std::string> words{"tovanchart"};
@@ -38,7 +39,8 @@ ToolRun runWithOutput(const std::vector<std::string>& arguments, int outputFd) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     else posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (closeStandardError) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     ToolRun run;
     if (posix_spawn(&pid, TOVANCHART_PATH, &actions, nullptr, argv.data(), environ) == 0) {
@@ -90,6 +92,30 @@ TEST(JobOnStandardOutput, AClosedStandardOutputIsSaidToBeClosed) {
     const ToolRun run = runWithOutput({"-o", "-", "-f", "Courier", "-z", "0"}, -1);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "client: standard output is closed; there is nowhere to write the job\n");
+}
+
+// Descriptors closed when the tool starts are not handed to the job: with standard error
+// closed the job on standard output is byte for byte the job file of a run with it open,
+// and with standard output closed a job file holds no console line.
+TEST(JobOnStandardOutput, ClosedConsoleDescriptorsLeaveTheJobAsItIs) {
+    ScratchDir dir;
+    const std::string font = dir.file("font.ttf");
+    writeFile(font, minimalFont().build());
+    const std::string expected = dir.file("expected.job");
+    ASSERT_EQ(runTool({"-o", expected, "-f", "Soft", "-t", font, "-z", "0"}).status, 0);
+
+    const std::string piped = dir.file("piped.job");
+    const int job = open(piped.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(job, 0);
+    const ToolRun run = runWithOutput({"-o", "-", "-f", "Soft", "-t", font, "-z", "0"}, job, true);
+    close(job);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(piped), readFile(expected));
+
+    const std::string file = dir.file("file.job");
+    const ToolRun closedOutput = runWithOutput({"-o", file, "-f", "Soft", "-t", font, "-z", "0"}, -1);
+    EXPECT_EQ(closedOutput.status, 0) << closedOutput.err;
+    EXPECT_EQ(readFile(file), readFile(expected));
 }
 
 TEST(OutputFile, AnOutputThatCannotBeCreatedIsRefusedWithTheSystemsReason) {
