@@ -98,7 +98,7 @@ bool describeBlock(const CodeChartSources& sources, unsigned block, CodeChartBlo
     content.block = block;
     if (sources.glyphs != nullptr) {
         describeGlyphBlock(*sources.glyphs, block, content);
-        return sources.measure == nullptr || measureCells(sources, block, content);
+        return measureCells(sources, block, content);
     }
     content.meets = sources.characters != nullptr ? leadByteOf(block) : unicodeBlocksMet(facts, block);
     if (!measureCells(sources, block, content)) return false;

@@ -287,18 +287,28 @@ void drawDottedCircle(PageWriter& page, int centreX, int centreY, float radius) 
     }
 }
 
-// Where and how large a cell's glyph is drawn: centred on its advance, at the grid's size or
-// smaller so that a wide glyph stays inside the cell.
+// How large a glyph is drawn: at `size`, or smaller where its advance (in thousandths of the
+// em) would pass `room`, so that a wide glyph stays within it.
 struct GlyphPlacement {
     float size;
     int width;  // of the advance, at that size
 };
 
-GlyphPlacement placeGlyph(const Grid& grid, std::uint16_t advance) {
-    const int room = grid.cellWidth - 2 * 24;
-    float size = grid.glyphSize;
-    if (advance > 0 && grid.glyphSize * advance / 1000.0f > static_cast<float>(room)) size = std::floor(room * 1000.0f / advance);
+GlyphPlacement fitGlyph(float size, std::uint16_t advance, int room) {
+    if (advance > 0 && size * advance / 1000.0f > static_cast<float>(room)) size = std::floor(room * 1000.0f / advance);
     return {size, static_cast<int>(std::lround(size * advance / 1000.0f))};
+}
+
+// A cell's glyph, centred on its advance, at the grid's size or within the cell.
+GlyphPlacement placeGlyph(const Grid& grid, std::uint16_t advance) {
+    return fitGlyph(grid.glyphSize, advance, grid.cellWidth - 2 * 24);
+}
+
+// The soft font that holds a block's characters: the chart font's own in the BMP, its
+// plane's beyond it.
+std::string chartFontOf(const CodeChartJob& job, unsigned block) {
+    const std::uint8_t plane = planeOfBlock(block);
+    return plane == 0 ? std::string(job.fontName) : planeFontName(job.fontName, plane);
 }
 
 void drawGridLines(PageWriter& page, const Grid& grid) {
@@ -315,6 +325,8 @@ void drawGridLines(PageWriter& page, const Grid& grid) {
 void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlock& content, unsigned number,
                    unsigned pageCount) {
     const unsigned block = content.block;
+    // The BMP's marks stand on the font's own circle where it has one.
+    const bool ownCircle = job.circleAdvance != 0 && planeOfBlock(block) == 0;
     const Grid grid = gridOf(job.paper);
     const PageGeometry geometry = geometryOf(job.paper);
     const int textWidthAvailable = geometry.width - 2 * margin;
@@ -362,14 +374,13 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
         if (cell.kind != CellKind::present && cell.kind != CellKind::presentOnEmpty) continue;
         const GlyphPlacement glyph = placeGlyph(grid, cell.advance);
         if (cell.form == CharacterKind::invisible) drawAdvanceOutline(page, centre - glyph.width / 2, glyph.width, baseline, glyph.size);
-        const bool ownCircle = job.circleAdvance != 0 && planeOfBlock(block) == 0;
         if (cell.form == CharacterKind::mark && !ownCircle) {
             drawDottedCircle(page, centre, baseline - static_cast<int>(grid.glyphSize * 0.3f), grid.glyphSize * 0.28f);
         }
     }
 
     // The glyphs, in the chart's font: the plane's soft font beyond the BMP.
-    const std::string chartFont = planeOfBlock(block) == 0 ? std::string(job.fontName) : planeFontName(job.fontName, planeOfBlock(block));
+    const std::string chartFont = chartFontOf(job, block);
     for (unsigned i = 0; i < 256; ++i) {
         const ChartCell& cell = content.cells[i];
         if (cell.kind != CellKind::present && cell.kind != CellKind::presentOnEmpty) continue;
@@ -380,9 +391,9 @@ void drawChartPage(PageWriter& page, const CodeChartJob& job, const CodeChartBlo
             // A combining mark stands on the dotted circle: drawn after it with no advance of its
             // own, it falls on the circle as it would on any character before it.
             page.selectChartFont(chartFont, grid.glyphSize, job);
-            if (job.circleAdvance != 0 && planeOfBlock(block) == 0) {
+            if (ownCircle) {
                 const int circleWidth = static_cast<int>(std::lround(grid.glyphSize * job.circleAdvance / 1000.0f));
-                const std::uint16_t codes[] = {0x25CC, code};
+                const std::uint16_t codes[] = {dottedCircle, code};
                 const std::int16_t advances[] = {s16(circleWidth), 0};
                 page.glyphs(centre - circleWidth / 2, grid.baseline(row), codes, advances, 2);
             } else {
@@ -417,9 +428,9 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
     const PageGeometry geometry = geometryOf(job.paper);
     const std::size_t lines = namesLines(content);
     const auto perPage = static_cast<std::size_t>(namesPerPage(job.paper));
-    const std::string chartFont = planeOfBlock(content.block) == 0 ? std::string(job.fontName)
-                                                                   : planeFontName(job.fontName, planeOfBlock(content.block));
+    const std::string chartFont = chartFontOf(job, content.block);
     constexpr float listGlyphSize = 70;  // within the line pitch, tall glyphs too
+    constexpr int listGlyphRoom = 200;
     // A legacy code's names line gives the code point it stands for, a glyph's its number in decimal.
     const bool secondColumn = job.legacy || job.glyphs;
     const int glyphColumn = margin + (secondColumn ? 1000 : 500);
@@ -462,12 +473,10 @@ void drawNamesPages(PageWriter& page, const CodeChartJob& job, const CodeChartBl
             const std::size_t index = name.code - firstCodeOfBlock(content.block);
             const ChartCell& cell = content.cells[index];
             const auto code = static_cast<std::uint16_t>(name.code & 0xFFFF);
-            const auto width = static_cast<int>(std::lround(std::min<float>(listGlyphSize * cell.advance / 1000.0f, 200)));
-            const float size = cell.advance > 0 && listGlyphSize * cell.advance / 1000.0f > 200 ? std::floor(200000.0f / cell.advance)
-                                                                                                   : listGlyphSize;
-            page.selectChartFont(chartFont, size, job);
-            const std::int16_t advance = s16(width);
-            const int x = cell.form == CharacterKind::mark ? glyphColumn + 60 : glyphColumn + 60 - width / 2;
+            const GlyphPlacement glyph = fitGlyph(listGlyphSize, cell.advance, listGlyphRoom);
+            page.selectChartFont(chartFont, glyph.size, job);
+            const std::int16_t advance = s16(glyph.width);
+            const int x = cell.form == CharacterKind::mark ? glyphColumn + 60 : glyphColumn + 60 - glyph.width / 2;
             page.glyphs(x, listTop + linePitch * static_cast<int>(line - first), &code, &advance, 1);
         }
         endCodePage(page, job, ++number, pageCount);
@@ -587,9 +596,8 @@ unsigned writeCodeCharts(Stream* stream, const CodeChartJob& job) {
     unsigned number = 0;
     drawFirstPages(page, job, chartPages, number, pageCount);
     for (const CodeChartBlock& block : job.blocks) {
-        PageWriter chartPage(stream);
-        drawChartPage(chartPage, job, block, ++number, pageCount);
-        drawNamesPages(chartPage, job, block, number, pageCount);
+        drawChartPage(page, job, block, ++number, pageCount);
+        drawNamesPages(page, job, block, number, pageCount);
     }
     return static_cast<unsigned>(job.blocks.size());
 }

@@ -17,6 +17,9 @@
 
 namespace tovan {
 
+// U+25CC DOTTED CIRCLE, on which the charts stand combining marks.
+inline constexpr std::uint16_t dottedCircle = 0x25CC;
+
 struct CodeChartJob {
     const char* fontName = "";  // the font the charts select (-f)
     std::uint16_t mapping = 590;

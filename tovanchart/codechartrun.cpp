@@ -18,9 +18,6 @@ namespace tovan {
 
 namespace {
 
-constexpr std::uint32_t dottedCircle = 0x25CC;
-constexpr std::uint16_t unicodeMapping = 590;
-
 struct Measure {
     std::uint8_t fontHandle;
     const Options* options;
@@ -43,7 +40,7 @@ FaceNames namesOf(const Options& options, const ChartedFont& font) {
 
 std::string mappingText(std::uint16_t mapping) {
     const std::string number = std::to_string(mapping);
-    if (mapping == unicodeMapping) return number + " (Unicode)";
+    if (mapping == unicodeMappingNumber) return number + " (Unicode)";
     if (const LegacyMapping* legacy = findLegacyMapping(mapping)) return number + " (" + legacy->name + ")";
     return number + " (its codes read as Unicode code points)";
 }
@@ -85,10 +82,11 @@ void describeFont(const Options& options, const ChartedFont& font, CodeChartJob&
 bool circleOf(const Options& options, const ChartedFont& font, const std::vector<unsigned>& blocks,
               std::uint16_t& advance) {
     advance = 0;
-    if (font.info == nullptr || options.mapping != unicodeMapping || blocks.empty() || blocks.front() > lastBmpBlock) return true;
+    if (font.info == nullptr || options.mapping != unicodeMappingNumber || blocks.empty() || blocks.front() > lastBmpBlock) {
+        return true;
+    }
     if (!isMapped(*font.mapped, dottedCircle)) return true;
-    const Measure measure{font.info->fontHandle, &options};
-    if (!tovanttlib_GetCodePointWidths(measure.fontHandle, 1000.0f, 0, 0, dottedCircle, dottedCircle, &advance)) {
+    if (!tovanttlib_GetCodePointWidths(font.info->fontHandle, 1000.0f, 0, 0, dottedCircle, dottedCircle, &advance)) {
         advance = 0;
         return reportFailure("tovanttlib_GetCodePointWidths");
     }

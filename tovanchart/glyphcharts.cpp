@@ -48,9 +48,8 @@ bool readCodesFromLibrary(const FontInfo& info, GlyphFacts& facts) {
 bool readFactsFromConverter(const Options& options, const ChartedFont& font, GlyphFacts& facts) {
     const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
     if (preparer == nullptr) return false;
-    const FontFileKind kind = font.preparation->kind;
-    const bool made = kind == FontFileKind::type1 || kind == FontFileKind::pcf || kind == FontFileKind::bdf ||
-                      kind == FontFileKind::gzip || font.preparation->outlines == FaceOutlines::bitmapsOnly;
+    // Every bitmap font, a PCF or BDF file as well as an sfnt of strikes, is one of bitmaps only.
+    const bool made = font.preparation->kind == FontFileKind::type1 || font.preparation->outlines == FaceOutlines::bitmapsOnly;
     const std::span<const std::uint8_t> madeFont = made ? font.file->convertedBytes() : std::span<const std::uint8_t>();
     GlyphNamesRecord record{};
     ConversionFailure failure{};

@@ -15,6 +15,9 @@
 
 namespace tovan {
 
+// The mapping of a font whose own character map is a Unicode one.
+inline constexpr std::uint16_t unicodeMappingNumber = 590;
+
 struct LegacyMapping {
     std::uint16_t number;
     const char* name;          // as the help lists it

@@ -85,9 +85,6 @@ bool downloadPlane(Stream* stream, const FontInfo& fontInfo, const Options& opti
 bool readPlaneCodes(void* fontHandle, std::uint8_t plane, std::uint8_t* codeBits) {
     return tovanttlib_GetPlaneCodes(*static_cast<std::uint8_t*>(fontHandle), plane, codeBits);
 }
-// The mapping of a font whose own character map is a Unicode one.
-constexpr std::uint32_t unicodeMappingNumber = 590;
-
 }  // namespace
 
 void* clientAlloc(std::uint16_t size) {
