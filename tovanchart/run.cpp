@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "outputfile/outputfile.h"
 #include "tovanchart/chart.h"
 #include "tovanchart/codechartrun.h"
 #include "tovanchart/fontfile.h"
@@ -65,29 +66,33 @@ struct StreamFinisher {
 };
 using JobStream = std::unique_ptr<Stream, StreamFinisher>;
 
-// The output file, with a buffer of its own: the stream hands over at most 4 KB at a time,
-// a few bytes after most operators, and the buffer gathers them into large writes.
+// The job's file, with a buffer of its own: the stream hands over at most 4 KB at a time,
+// a few bytes after most operators, and the buffer gathers them into large writes. A named
+// output is a file that takes the output's name only when the run has ended well (a failed
+// or stopped run leaves an earlier job as it was).
 // Standard output as the output takes the job alone: the job gets a descriptor of its own,
 // claimed before anything is printed, and descriptor 1 then leads to standard error, so that
 // every console line the run prints on standard output lands there, each line as it is
 // printed. And a job on standard output goes there only once the steps that can fail are
-// behind it: until release() the buffer holds it all, and a run that stops before then
-// leaves the pipe empty rather than holding a job cut short.
-class OutputFile {
+// behind it: until release() an unnamed temporary file holds it (on disk, however large the
+// fonts make it), and a run that stops before then leaves the pipe empty rather than holding
+// a job cut short.
+class JobFile {
 public:
-    OutputFile() = default;
-    ~OutputFile() {
-        if (file_ != nullptr) {
-            if (holding_) gathered_ = 0;  // a job that failed before its release is never sent
-            writeGathered();
-            std::fclose(file_);
-        } else if (job_ >= 0) {
-            ::close(job_);
+    JobFile() = default;
+    ~JobFile() {
+        if (held_ != nullptr) std::fclose(held_);  // a job that failed before its release is never sent
+        if (job_ >= 0) {
+            if (file_ != nullptr) {
+                std::fclose(file_);
+            } else {
+                ::close(job_);
+            }
         }
         std::free(buffer_);
     }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
+    JobFile(const JobFile&) = delete;
+    JobFile& operator=(const JobFile&) = delete;
 
     // Takes standard output for the job and leads descriptor 1 to standard error; false, with
     // the console left as it was and errno saying why, when that cannot be done (the console
@@ -108,14 +113,16 @@ public:
     // The descriptor of the job on standard output, or -1.
     int jobDescriptor() const { return job_; }
 
+    // False, with errno saying why, when the job has nowhere to go.
     bool create(const char* name) {
         if (isStandardOutput(name)) {
-            file_ = job_ < 0 ? nullptr : fdopen(job_, "wb");
-            holding_ = file_ != nullptr;
+            if (job_ < 0 || (held_ = openHoldingFile()) == nullptr) return false;
+            file_ = fdopen(job_, "wb");
+            if (file_ == nullptr) return false;
         } else {
-            file_ = std::fopen(name, "wb");
+            if (!named_.open(name)) return false;
+            file_ = named_.stream();
         }
-        if (file_ == nullptr) return false;
         // Without the memory for it, every piece goes to the file as it comes.
         buffer_ = static_cast<std::uint8_t*>(std::malloc(bufferBytes));
         capacity_ = buffer_ != nullptr ? bufferBytes : 0;
@@ -124,46 +131,51 @@ public:
 
     // Takes one piece of the job.
     void write(const std::uint8_t* bytes, std::size_t count) {
-        if (count > capacity_ - gathered_ && !(holding_ && grow(gathered_ + count))) writeGathered();
+        if (heldLost_) return;  // the rest of a job whose start is lost would only mislead
+        if (count > capacity_ - gathered_) writeGathered();
         if (count <= capacity_ - gathered_) {
             std::memcpy(buffer_ + gathered_, bytes, count);
             gathered_ += count;
         } else {
             // The run has one thread: the file needs no lock around its writes.
-            fwrite_unlocked(bytes, 1, count, file_);
+            fwrite_unlocked(bytes, 1, count, destination());
         }
     }
 
-    // The job is sent from now on, what was held first.
+    // The job is sent from now on, what was held first. A held job that could not be kept
+    // whole is not sent at all, and the closing says so.
     void release() {
-        holding_ = false;
         writeGathered();
+        if (held_ == nullptr) return;
+        std::FILE* held = std::exchange(held_, nullptr);
+        heldLost_ = std::fflush(held) != 0 || std::ferror(held) != 0 || std::fseek(held, 0, SEEK_SET) != 0;
+        std::uint8_t piece[64 * 1024];
+        while (!heldLost_) {
+            const std::size_t count = fread_unlocked(piece, 1, sizeof piece, held);
+            if (count > 0) fwrite_unlocked(piece, 1, count, file_);
+            if (count < sizeof piece) {
+                heldLost_ = std::ferror(held) != 0;
+                break;
+            }
+        }
+        std::fclose(held);
     }
 
-    // Closes the file; false when any byte of the job failed to reach it.
+    // Closes the file, a named one taking the output's name; false when any byte of the
+    // job failed to reach it.
     bool close() {
         release();
-        const bool writeFailed = std::ferror(file_) != 0;
+        if (job_ < 0) return named_.commit() && !heldLost_;
+        job_ = -1;
+        const bool writeFailed = std::ferror(file_) != 0 || heldLost_;
         return std::fclose(std::exchange(file_, nullptr)) == 0 && !writeFailed;
     }
 
 private:
-    // Room for `needed` bytes in the buffer of a held job; false, and the job no longer held
-    // (sent as it comes), when the memory cannot be had.
-    bool grow(std::size_t needed) {
-        std::size_t capacity = std::max(needed, capacity_ + capacity_ / 2);
-        auto* grown = static_cast<std::uint8_t*>(std::realloc(buffer_, capacity));
-        if (grown == nullptr) {
-            holding_ = false;
-            return false;
-        }
-        buffer_ = grown;
-        capacity_ = capacity;
-        return true;
-    }
+    std::FILE* destination() const { return held_ != nullptr ? held_ : file_; }
 
     void writeGathered() {
-        if (gathered_ > 0) fwrite_unlocked(buffer_, 1, gathered_, file_);
+        if (gathered_ > 0) fwrite_unlocked(buffer_, 1, gathered_, destination());
         gathered_ = 0;
     }
 
@@ -171,9 +183,11 @@ private:
     std::uint8_t* buffer_ = nullptr;  // from malloc
     std::size_t capacity_ = 0;
     std::size_t gathered_ = 0;
-    std::FILE* file_ = nullptr;
-    int job_ = -1;          // standard output's descriptor for the job
-    bool holding_ = false;  // the job is held until release()
+    ReplacingFile named_;            // the output named by -o
+    std::FILE* file_ = nullptr;      // where the job goes: the named output's, or standard output's
+    std::FILE* held_ = nullptr;      // the job on standard output until release()
+    bool heldLost_ = false;          // a held job that could not be read back whole
+    int job_ = -1;                   // standard output's descriptor for the job
 };
 
 // A descriptor of 0 to 2 closed when the tool starts would be handed to the next file the run
@@ -194,19 +208,28 @@ bool openClosedStandardDescriptors() {
     return outputClosed;
 }
 
+// A run of more pages than a printer's tray holds, charting every block of its range mapped
+// or not: one note says that -s charts only the blocks the font maps.
+void noteLongRun(const Options& options) {
+    if (options.trueTypeName == nullptr || options.mappedBlocksOnly || options.glyphCharts) return;
+    const unsigned blocks = options.lastBlock - options.firstBlock + 1u;
+    const unsigned pages = options.fourUp ? (blocks + 3) / 4 : blocks;
+    if (pages > 256) std::printf("client: %u blocks to chart; -s charts only the blocks the font maps\n", blocks);
+}
+
 // The line of an output that cannot be created, with the system's reason (errno).
 bool reportUncreatedOutput(const Options& options) {
     std::fprintf(stderr, "client: Unable to create %s for writing: %s\n", options.outputName, std::strerror(errno));
     return false;
 }
 
-bool createOutput(const Options& options, OutputFile& output) {
+bool createOutput(const Options& options, JobFile& output) {
     return output.create(options.outputName) || reportUncreatedOutput(options);
 }
 
 // Standard output for the job, when the output is "-": never a terminal, which would show
 // the job's bytes, and a descriptor that was open when the tool started. False after printing why.
-bool claimStandardOutput(const Options& options, OutputFile& output, bool outputWasClosed) {
+bool claimStandardOutput(const Options& options, JobFile& output, bool outputWasClosed) {
     if (!isStandardOutput(options.outputName)) return true;
     if (outputWasClosed) {
         std::fprintf(stderr, "client: standard output is closed; there is nowhere to write the job\n");
@@ -228,7 +251,7 @@ bool claimStandardOutput(const Options& options, OutputFile& output, bool output
 // The flush callback of the job: the user data is the output file. Write errors stay in
 // the file's error indicator, which the run checks when it closes the file.
 void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std::int32_t count) {
-    if (count > 0) static_cast<OutputFile*>(userData)->write(bytes, static_cast<std::size_t>(count));
+    if (count > 0) static_cast<JobFile*>(userData)->write(bytes, static_cast<std::size_t>(count));
     stream->fillCount = 0;
 }
 
@@ -243,7 +266,7 @@ int runChartTool(int argc, char** argv) {
     // A failed step returns at once, and what the run holds is released in reverse order of
     // these lines: the TrueType library, the font file, the stream with its pending bytes
     // flushed, then the output file. A complete run releases them itself, in the order of the job.
-    OutputFile output;
+    JobFile output;
     JobStream stream;
     std::optional<FontFile> font;
     TrueTypeLibrary trueType;
@@ -275,6 +298,7 @@ int runChartTool(int argc, char** argv) {
         !prepareCodeCharts(options, charted, options.glyphCharts ? &glyphFacts : nullptr, codeCharts)) {
         return 1;
     }
+    noteLongRun(options);
     if (!createOutput(options, output)) return 1;
 
     stream.reset(createStream(4096, &writeToFile, &output));
@@ -297,8 +321,9 @@ int runChartTool(int argc, char** argv) {
             ? writeCodeCharts(stream.get(), codeCharts)
             : drawCharts(stream.get(), options.fontName, options.mapping, options.firstBlock, options.lastBlock,
                          options.fourUp, options.verticalSubstitution, options.verticalRotation,
-                         {&mappedCodes, options.mappedBlocksOnly, options.markUnmapped}, options.paper,
-                         options.glyphCharts ? &glyphNumbering : nullptr);
+                         {{&mappedCodes, options.mappedBlocksOnly, options.markUnmapped},
+                          options.paper,
+                          options.glyphCharts ? &glyphNumbering : nullptr});
     if (options.mappedBlocksOnly) {
         std::printf("client: %u of %u blocks have mapped codes\n", chartCount, options.lastBlock - options.firstBlock + 1u);
     }

@@ -26,6 +26,7 @@
 #include <map>
 #include <vector>
 
+#include "outputfile/outputfile.h"
 #include "tovanview/pixelrule.h"
 #include "tovanview/typeface.h"
 
@@ -80,34 +81,35 @@ void outlineOf(const cairo_path_t& path, FilledArea& area) {
     area.addEdge(current, start);
 }
 
-// A file that cairo writes an output into, which keeps the system's reason when a write fails,
-// so that the line that says so names the file and the reason ("No such file or directory").
-class OutputFile {
+// A file that cairo writes an output into, which takes the output's name only once it is
+// whole (a failed or stopped run leaves an earlier file of that name as it was), and which
+// keeps the system's reason when a write fails, so that the line that says so names the file
+// and the reason ("No such file or directory").
+class CairoFile {
 public:
-    OutputFile() = default;
-    ~OutputFile() { close(); }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
     bool open(const std::string& path) {
         path_ = path;
-        file_ = std::fopen(path.c_str(), "wb");
-        if (file_ == nullptr) error_ = errno;
-        return file_ != nullptr;
+        error_ = 0;
+        if (!file_.open(path)) error_ = errno;
+        return error_ == 0;
     }
-    // cairo's write function, with the OutputFile as its closure.
+    // cairo's write function, with the CairoFile as its closure.
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-        auto* self = static_cast<OutputFile*>(closure);
-        if (self->error_ != 0 || self->file_ == nullptr) return CAIRO_STATUS_WRITE_ERROR;
-        if (std::fwrite(data, 1, length, self->file_) == length) return CAIRO_STATUS_SUCCESS;
+        auto* self = static_cast<CairoFile*>(closure);
+        if (self->error_ != 0 || self->file_.stream() == nullptr) return CAIRO_STATUS_WRITE_ERROR;
+        if (std::fwrite(data, 1, length, self->file_.stream()) == length) return CAIRO_STATUS_SUCCESS;
         self->error_ = errno != 0 ? errno : EIO;
         return CAIRO_STATUS_WRITE_ERROR;
     }
-    // Closes the file; false when it or a write before failed.
-    bool close() {
-        if (file_ != nullptr && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
-        file_ = nullptr;
-        return error_ == 0;
+    // Puts the file in its place when cairo has written it all (`status`); false, the file
+    // dropped, when it or a write before failed.
+    bool close(cairo_status_t status) {
+        if (error_ == 0 && status == CAIRO_STATUS_SUCCESS) {
+            if (!file_.commit()) error_ = errno;
+            return error_ == 0;
+        }
+        file_.discard();
+        return false;
     }
     // "cannot write NAME: REASON": the system's reason, else cairo's.
     std::string failure(cairo_status_t status = CAIRO_STATUS_WRITE_ERROR) const {
@@ -116,7 +118,7 @@ public:
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    ReplacingFile file_;
     int error_ = 0;
 };
 
@@ -139,7 +141,7 @@ public:
             if (!surface_) {
                 if (overwritesJob(output_.pdfPath)) return false;
                 if (!pdfFile_.open(output_.pdfPath)) return fail(pdfFile_.failure());
-                surface_.reset(cairo_pdf_surface_create_for_stream(&OutputFile::write, &pdfFile_, width, height));
+                surface_.reset(cairo_pdf_surface_create_for_stream(&CairoFile::write, &pdfFile_, width, height));
                 if (!ready(surface_.get(), output_.pdfPath)) return false;
                 cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "tovanview");
                 context_.reset(cairo_create(surface_.get()));
@@ -219,10 +221,10 @@ public:
         }
         const std::string path = outputNameOf(output_.pngName, page_.number);
         if (overwritesJob(path)) return false;
-        OutputFile png;
+        CairoFile png;
         if (!png.open(path)) return fail(png.failure());
-        const cairo_status_t status = cairo_surface_write_to_png_stream(surface_.get(), &OutputFile::write, &png);
-        if (!png.close() || status != CAIRO_STATUS_SUCCESS) return fail(png.failure(status));
+        const cairo_status_t status = cairo_surface_write_to_png_stream(surface_.get(), &CairoFile::write, &png);
+        if (!png.close(status)) return fail(png.failure(status));
         return true;
     }
 
@@ -231,7 +233,7 @@ public:
         if (output_.kind == OutputKind::pdf && surface_) {
             cairo_surface_finish(surface_.get());
             const cairo_status_t status = cairo_surface_status(surface_.get());
-            if (!pdfFile_.close() || status != CAIRO_STATUS_SUCCESS) return fail(pdfFile_.failure(status));
+            if (!pdfFile_.close(status)) return fail(pdfFile_.failure(status));
         }
         surface_.reset();
         return true;
@@ -366,7 +368,7 @@ private:
     bool byRule_;  // PNG images painted by the printer's rule
     PageSetup page_;
     FontOptions options_;
-    OutputFile pdfFile_;  // the PDF's file; cairo writes it through OutputFile::write
+    CairoFile pdfFile_;  // the PDF's file; cairo writes it through CairoFile::write
     Surface surface_;
     Context context_;
     bool boxes_ = false;

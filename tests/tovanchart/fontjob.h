@@ -110,8 +110,8 @@ public:
     InProcessLibrary& operator=(const InProcessLibrary&) = delete;
 };
 
-// The job a run of the tool with this font must leave when a download fails: the opening,
-// the session's begin, and everything the library wrote up to its failure, flushed.
+// What the stream of a run with this font holds when its download fails: the opening, the
+// session's begin, and everything the library wrote up to its failure, flushed.
 inline std::string jobUpToDownloadFailure(const Bytes& font, const std::string& fontName, std::uint16_t firstCode,
                                           std::uint16_t lastCode) {
     InProcessLibrary library;

@@ -1,9 +1,10 @@
 // The tool run with a TrueType font as a user runs it: the console lines, the status, and
 // the job with the downloaded font between the session's begin and the charts that use it;
-// and every library failure with its lines, its status and what the job file keeps.
+// and every library failure with its lines, its status and the earlier job it leaves as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "fontjob.h"
@@ -306,26 +307,27 @@ struct Failure {
     const char* name;
     Bytes font;  // written to a file; empty: DejaVu Sans itself
     std::vector<std::string> args;
-    std::string out;      // FONT stands for the font file's name
-    bool jobHasDownload;  // false: refused before the job file was written; an earlier job stays
+    std::string out;  // FONT stands for the font file's name
 };
 
-TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWasWritten) {
+// A failure before the job is begun (a font refused) and one in the middle of the download
+// alike leave an earlier job of the same name as it was, and no other file: a job cut off in
+// a font's download is never left for a printer to print.
+TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndLeavesTheEarlierJob) {
     const std::string registered = "fontHandle = 1\nFONT mapping = 590\n";
     const Failure cases[] = {
         {"a face the library refuses", notATrueTypeFile(), {},
-         "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n", false},
+         "client: tovanttlib_RegisterFont failed\nclient: reportError: EInvalidFont\n"},
         {"mapping 621 asked of a Unicode font", {}, {"-m", "621"},
          registered + "client: FONT can only be used with mapping = 590\n" +
              "client: its Unicode character map converts to mappings 619 (Win31J), 579 (GB-2312), 643 (GBK), "
-             "596 (BIG5), 616 (KSC5601-1987), 680 (UHC)\n",
-         false},
+             "596 (BIG5), 616 (KSC5601-1987), 680 (UHC)\n"},
         {"a ShiftJIS font without -m", shiftJisFont(), {},
-         "fontHandle = 1\nFONT mapping = 619\nclient: FONT can only be used with mapping = 619\n", false},
+         "fontHandle = 1\nFONT mapping = 619\nclient: FONT can only be used with mapping = 619\n"},
         {"header table past the end of the file", fontWithPrepPastTheEnd(), {},
-         registered + "client: tovanttlib_DownloadHeader failed\nclient: reportError: EReadError\n", true},
+         registered + "client: tovanttlib_DownloadHeader failed\nclient: reportError: EReadError\n"},
         {"outline outside glyf", fontWithBOutsideGlyf(), {},
-         registered + "client: tovanttlib_DownloadCharacter failed\nclient: reportError: EInvalidFont\n", true},
+         registered + "client: tovanttlib_DownloadCharacter failed\nclient: reportError: EInvalidFont\n"},
     };
     for (const Failure& c : cases) {
         ScratchDir dir;
@@ -340,20 +342,10 @@ TEST(TrueTypeRun, EachLibraryFailureReportsItsLinesEndsWithStatus1AndKeepsWhatWa
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.out, replaceAll(c.out, "FONT", fontPath)) << c.name;
         EXPECT_EQ(run.err, "") << c.name;
-        const std::string job = readFile(out);
-        if (!c.jobHasDownload) {
-            EXPECT_EQ(job, "earlier") << c.name;
-            continue;
-        }
-        // Everything written before the failure reached the file; nothing after it.
-        EXPECT_EQ(job, jobUpToDownloadFailure(c.font, "Soft", 0, 0xFFFF)) << c.name;
-        const ReadJob read = readJob(out);
-        EXPECT_EQ(read.error, "") << c.name;
-        EXPECT_FALSE(read.closed) << c.name;
-        ASSERT_GE(read.operators.size(), 2u) << c.name;
-        EXPECT_EQ(read.operators[0].code, 0x41) << c.name;
-        EXPECT_EQ(read.operators[1].code, 0x48) << c.name;
-        for (const ReadOperator& op : read.operators) EXPECT_NE(op.code, 0x43) << c.name << ": no chart";
+        EXPECT_EQ(readFile(out), "earlier") << c.name;
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, c.font.empty() ? 1u : 2u) << c.name << ": the job and the font, nothing else";
     }
 }
 
@@ -370,14 +362,14 @@ TEST(TrueTypeRun, ADownloadFailureWithTheJobOnStandardOutputSendsNothing) {
                            " mapping = 590\nclient: tovanttlib_DownloadCharacter failed\nclient: reportError: EInvalidFont\n");
 }
 
+// The library sends each character whole before a failure stops the download (what the run
+// then discards, the stream has received).
 TEST(TrueTypeRun, ACharacterFailureLeavesTheCharactersSentBeforeItComplete) {
     ScratchDir dir;
-    const std::string fontPath = dir.file("font.ttf");
-    writeFile(fontPath, fontWithBOutsideGlyf());
-    const std::string out = dir.file("chart.job");
-    const auto run = runTool({"-o", out, "-f", "Soft", "-t", fontPath, "-a", "0", "-z", "0"});
-    EXPECT_EQ(run.status, 1);
-    const ReadJob job = readJob(out);
+    const std::string written = dir.file("written.job");
+    const std::string stream = jobUpToDownloadFailure(fontWithBOutsideGlyf(), "Soft", 0, 0xFF);
+    writeFile(written, Bytes(stream.begin(), stream.end()));
+    const ReadJob job = readJob(written);
     ASSERT_EQ(job.error, "");
     const FontTablesOf font(fontWithBOutsideGlyf());
     // The header, its character, then the run of the block stops after 'A', before 'B'.
