@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace tovan {
+#include "sfnt/unicode.h"
 
-inline constexpr std::uint8_t lastPlane = 16;
+namespace tovan {
 
 // The name of plane `plane`'s soft font of the font named `fontName`.
 inline std::string planeFontName(std::string_view fontName, std::uint8_t plane) {

@@ -21,6 +21,7 @@
 #include "otfconvert/freetypeface.h"
 #include "otfconvert/glyphtables.h"
 #include "sfnt/cmapwriter.h"
+#include "sfnt/unicode.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
@@ -29,7 +30,6 @@ namespace {
 
 constexpr std::uint16_t symbolEncoding = 0;
 constexpr std::uint16_t unicodeBmpEncoding = 1;
-constexpr FT_ULong lastCodePoint = 0x10FFFF;
 // A symbol font's codes, as Windows maps them: its own 8-bit codes in the page at 0xF000.
 constexpr std::uint16_t symbolCodePage = 0xF000;
 

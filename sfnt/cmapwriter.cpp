@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sfnt/directory.h"
+#include "sfnt/unicode.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
@@ -86,7 +87,6 @@ bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes) {
 
 namespace {
 
-constexpr std::uint32_t lastCodePoint = 0x10FFFF;
 constexpr std::uint16_t fullRepertoireEncoding = 10;
 constexpr std::size_t format12HeaderBytes = 16;  // format, reserved, length, language, numGroups
 constexpr std::size_t groupBytes = 12;           // startCharCode, endCharCode, startGlyphID

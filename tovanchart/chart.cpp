@@ -262,8 +262,9 @@ void beginChartSession(Stream* stream) {
 }
 
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
-                std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage, MediaSize paper, const GlyphNumbering* glyphs) {
+                    std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+                    const ChartExtras& extras) {
+    const auto& [coverage, paper, glyphs] = extras;
     static constexpr std::uint8_t substitutionOn[] = {1};
     const std::vector<unsigned> blocks = chartedBlocks(firstBlock, lastBlock, coverage);
     std::string chartFont = fontName;  // the soft font of the plane of the block being charted

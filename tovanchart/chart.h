@@ -32,18 +32,26 @@ struct GlyphNumbering {
     std::uint32_t glyphCount = 0;
 };
 
+// What a run may ask of its charts beyond the font, mapping, range and writing switches:
+// which blocks and marks the font's codes call for, the sheet each page asks for, and with
+// `glyphs`, the glyphs by number under a title that names them.
+struct ChartExtras {
+    ChartCoverage coverage;
+    MediaSize paper = MediaSize::letter;
+    const GlyphNumbering* glyphs = nullptr;
+};
+
 // Begins the session (600 x 600 units) and writes the operator that follows it.
 void beginChartSession(Stream* stream);
 
 // Draws the chart of every block from first to last (0 to 0x10FF) in the font `fontName`
 // (at most 100 characters, checked with the options) under `mapping`: the codes of a block
 // beyond the BMP in the soft font of its plane (planefont.h), under their low 16 bits; with
-// `coverage`, only the charts and marks it asks for; each page on the sheet `paper`; with
-// `glyphs`, the glyphs by number under a title that names them. Returns the number of charts drawn.
+// `extras`, only the charts and marks its coverage asks for, on its paper, or the glyphs by
+// number. Returns the number of charts drawn.
 unsigned drawCharts(Stream* stream, const char* fontName, std::uint16_t mapping, std::uint16_t firstBlock,
-                std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
-                const ChartCoverage& coverage = {}, MediaSize paper = MediaSize::letter,
-                const GlyphNumbering* glyphs = nullptr);
+                    std::uint16_t lastBlock, bool fourUp, bool verticalSubstitution, bool verticalRotation,
+                    const ChartExtras& extras = {});
 
 void endChartSession(Stream* stream);
 

@@ -13,6 +13,7 @@
 
 #include "streamwriter/streamwriter.h"
 #include "tovanchart/chart.h"
+#include "tovanchart/legacymapping.h"
 #include "tovanchart/chartcontent.h"
 
 namespace tovan {
@@ -22,7 +23,7 @@ inline constexpr std::uint16_t dottedCircle = 0x25CC;
 
 struct CodeChartJob {
     const char* fontName = "";  // the font the charts select (-f)
-    std::uint16_t mapping = 590;
+    std::uint16_t mapping = unicodeMappingNumber;
     MediaSize paper = MediaSize::letter;
     bool verticalSubstitution = false;
     bool verticalRotation = false;

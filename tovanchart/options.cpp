@@ -293,7 +293,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "client: Blocks above 0xFF (codes from U+10000) need a TrueType font file (-t)\n");
         return 1;
     }
-    if (options.lastBlock > lastBmpBlock && options.mapping != 590) {
+    if (options.lastBlock > lastBmpBlock && options.mapping != unicodeMappingNumber) {
         std::fprintf(stderr, "client: Blocks above 0xFF (codes from U+10000) need mapping 590, not %u\n",
                      static_cast<unsigned>(options.mapping));
         return 1;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tovanchart/chart.h"
+#include "tovanchart/legacymapping.h"
 
 namespace tovan {
 
@@ -19,7 +20,7 @@ struct Options {
     bool instanceGiven = false;      // -n was given, which needs a TrueType file
     std::uint32_t strikePixels = 0;  // of a bitmap font, the strike of so many pixels per em (-b); 0 for its largest
     bool strikeGiven = false;        // -b was given, which needs a TrueType file
-    std::uint16_t mapping = 590;
+    std::uint16_t mapping = unicodeMappingNumber;
     std::uint16_t firstBlock = 0;  // 0 to 0x10FF (blocks.h)
     std::uint16_t lastBlock = 255;
     bool fourUp = false;

@@ -15,7 +15,6 @@
 namespace tovan {
 
 inline constexpr std::uint32_t firstUpperCode = 0x10000;
-inline constexpr std::uint8_t lastPlane = lastCodePoint >> 16;
 
 // One sequential map group: codes `first` to `last` go to glyphs `firstGlyph` and on.
 struct CodeGroup {

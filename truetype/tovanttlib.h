@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sfnt/unicode.h"
 #include "streamwriter/stream.h"
 
 namespace tovan {
@@ -138,9 +139,8 @@ bool tovanttlib_GetWidths(std::uint8_t fontHandle, float size, std::uint8_t vert
 // own header. The groups of the subtable are not held in memory: registration checks them
 // all, and the calls below read the ones they need through the font's callbacks.
 
-// Unicode code points: plane = code >> 16 (0 to 16), block = code >> 8 (0 to 0x10FF).
-inline constexpr std::uint32_t lastCodePoint = 0x10FFFF;
-inline constexpr std::uint32_t blockCount = 0x1100;
+// Unicode code points (to lastCodePoint): plane = code >> 16, block = code >> 8 (0 to 0x10FF).
+inline constexpr std::uint32_t blockCount = (lastCodePoint >> 8) + 1;
 inline constexpr std::size_t blockBitSetBytes = blockCount / 8;  // 544
 
 // What registration made of the font's Windows full-repertoire subtable (platform 3,

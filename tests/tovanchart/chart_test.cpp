@@ -111,7 +111,7 @@ std::vector<ReadOperator> drawn(const char* fontName, unsigned mapping, unsigned
                                 bool substitution = false, bool rotation = false, const ChartCoverage& coverage = {}) {
     CapturedStream s;
     drawCharts(s, fontName, static_cast<std::uint16_t>(mapping), static_cast<std::uint16_t>(first),
-               static_cast<std::uint16_t>(last), fourUp, substitution, rotation, coverage);
+               static_cast<std::uint16_t>(last), fourUp, substitution, rotation, {coverage});
     const auto read = readTokens(s.written());
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(s.get()->errorCode, EStreamNoError);

@@ -54,7 +54,14 @@ inline Bytes characterOperator(std::uint16_t code, const Bytes& record) {
 
 // A font name as the ubyte array of attribute 0xA8.
 inline Bytes nameAttribute(const std::string& name) {
-    Bytes bytes{0xC8, 0xC1, static_cast<std::uint8_t>(name.size()), static_cast<std::uint8_t>(name.size() >> 8)};
+    // Room for it all first: GCC 12 at -O3 takes the copy of a grown short vector for one
+    // out of bounds.
+    Bytes bytes;
+    bytes.reserve(name.size() + 6);
+    bytes.push_back(0xC8);
+    bytes.push_back(0xC1);
+    bytes.push_back(static_cast<std::uint8_t>(name.size()));
+    bytes.push_back(static_cast<std::uint8_t>(name.size() >> 8));
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0xF8);
     bytes.push_back(0xA8);
