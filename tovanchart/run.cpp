@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "jobtool/standarddescriptors.h"
 #include "tovanchart/chart.h"
 #include "tovanchart/codechartrun.h"
 #include "tovanchart/fontfile.h"
@@ -176,24 +177,6 @@ private:
     bool holding_ = false;  // the job is held until release()
 };
 
-// A descriptor of 0 to 2 closed when the tool starts would be handed to the next file the run
-// opens (the job's own descriptor, the font file), and the console lines printed into it:
-// each closed one is opened on /dev/null first. Returns whether standard output was closed,
-// which leaves a job for standard output nowhere to go.
-bool openClosedStandardDescriptors() {
-    bool outputClosed = false;
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        outputClosed = outputClosed || fd == STDOUT_FILENO;
-        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-    return outputClosed;
-}
-
 // The line of an output that cannot be created, with the system's reason (errno).
 bool reportUncreatedOutput(const Options& options) {
     std::fprintf(stderr, "client: Unable to create %s for writing: %s\n", options.outputName, std::strerror(errno));
@@ -235,7 +218,7 @@ void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std:
 }  // namespace
 
 int runChartTool(int argc, char** argv) {
-    const bool outputWasClosed = openClosedStandardDescriptors();
+    const bool outputWasClosed = openClosedStandardDescriptors().output;
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
     if (options.listFaces) return listFontFaces(options);

@@ -411,6 +411,62 @@ TEST(Jobs, StandardInputIsReadAsAFileIs) {
     EXPECT_EQ(run.out, "2 of 2 pages drawn into " + dir.file("x.pdf") + "\n");
 }
 
+// A PDF file's bytes but its creation date, which is the time of the run.
+std::string withoutCreationDate(std::string pdf) {
+    const std::size_t at = pdf.find("/CreationDate (");
+    if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+    return pdf;
+}
+
+// A descriptor closed when the tool starts is opened on /dev/null, so that no output file
+// takes its number and the console lines printed while it is open: those of the libraries
+// too, as fontconfig's warning about a locale it cannot read, given when the first resident
+// font is looked up, in the middle of the PDF. The outputs are byte for byte those of the
+// run with every descriptor open.
+TEST(Jobs, ClosedStandardDescriptorsLeaveTheOutputsAsTheyAre) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
+    const std::string unreadableLocale = "LC_ALL=a@b";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> outputs;
+        RunStart closed;
+    } cases[] = {
+        {"a PDF from standard input, standard error closed", {"-", "-o", dir.file("x.pdf")}, {"x.pdf"}, closedDescriptors({STDERR_FILENO})},
+        {"a PDF, standard output and error closed", {job, "-o", dir.file("x.pdf")}, {"x.pdf"}, closedDescriptors({STDOUT_FILENO, STDERR_FILENO})},
+        {"PNG pages from standard input on two threads, standard error closed",
+         {"-", "-o", dir.file("x-%d.png"), "--dpi", "30", "--threads", "2"}, {"x-1.png", "x-2.png", "x-3.png"},
+         closedDescriptors({STDERR_FILENO})},
+    };
+    for (const auto& c : cases) {
+        RunStart open;
+        open.environment = {unreadableLocale};
+        const ToolRun whole = runView(c.args, job, open);
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        std::vector<std::string> written;
+        for (const std::string& output : c.outputs) written.push_back(withoutCreationDate(readFile(dir.file(output))));
+        for (const std::string& output : c.outputs) std::filesystem::remove(dir.file(output));
+
+        RunStart closed = c.closed;
+        closed.environment = {unreadableLocale};
+        const ToolRun run = runView(c.args, job, closed);
+        EXPECT_EQ(run.status, 0) << c.what;
+        if (!closed.outputClosed) {
+            EXPECT_EQ(run.out, whole.out) << c.what;
+        }
+        for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+            // Compared whole: a difference would print every byte of both.
+            EXPECT_TRUE(withoutCreationDate(readFile(dir.file(c.outputs[i]))) == written[i]) << c.what << ": " << c.outputs[i];
+        }
+    }
+    // A job for standard input closed is none.
+    const ToolRun noInput = runView({"-", "-o", dir.file("y.pdf")}, job, closedDescriptors({STDIN_FILENO}));
+    EXPECT_EQ(noInput.status, 1);
+    EXPECT_EQ(noInput.err, "tovanview: standard input is closed; there is no job to read\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("y.pdf")));
+}
+
 TEST(Jobs, AnOutputThatCannotBeWrittenIsNamed) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
