@@ -169,6 +169,50 @@ TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
     }
 }
 
+// A page that cannot be written (a folder has its name) ends the drawing there, as one thread
+// ends it: the pages before it are written and none after it, and only what one thread
+// meets before it is said (an operator not drawn, on the pages after it, is not named),
+// however many threads draw and however they run.
+TEST(Png, AfterAPageThatCannotBeWrittenEveryThreadCountWritesWhatOneThreadWrites) {
+    ScratchDir dir;
+    const std::string job = dir.file("charts.job");
+    writeAfterEachPageBegins(chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "7"}), job, [](Stream* s) { op60(s); }, 6);
+    const std::string folder = dir.file("pages");
+    const struct {
+        std::vector<std::string> pages;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{}, {"page-1.png", "page-2.png", "page-3.png", "page-4.png"}},
+        {{"--pages", "3-"}, {"page-3.png", "page-4.png"}},
+    };
+    for (const auto& c : cases) {
+        std::string firstRun;  // the pages of the first run, which every other run writes again
+        for (const char* threads : {"1", "2", "1", "2", "2", "2", "2", "2"}) {
+            const std::string what = std::string(threads) + " threads" + (c.pages.empty() ? "" : ", --pages 3-");
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder + "/page-5.png");
+            std::vector<std::string> args{job, "-o", folder + "/page-%d.png", "--dpi", "30", "--threads", threads};
+            args.insert(args.end(), c.pages.begin(), c.pages.end());
+            const ToolRun run = runView(args);
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.err, "tovanview: cannot write " + folder + "/page-5.png: Is a directory\n") << what;
+            EXPECT_EQ(run.out, std::to_string(c.written.size()) + " pages drawn into " + folder + "/" + c.written.front() +
+                                   " to " + folder + "/" + c.written.back() + "\n")
+                << what;
+            std::vector<std::string> files;
+            std::string pages;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.is_regular_file()) files.push_back(entry.path().filename());
+            }
+            std::ranges::sort(files);
+            for (const std::string& file : files) pages += readFile(folder + "/" + file);
+            EXPECT_EQ(files, c.written) << what;
+            if (firstRun.empty()) firstRun = pages;
+            EXPECT_TRUE(pages == firstRun) << what;
+        }
+    }
+}
+
 TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
