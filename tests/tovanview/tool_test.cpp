@@ -381,6 +381,21 @@ TEST(Jobs, AResidentFontWithAMappingItCannotReadIsNamedOnce) {
     EXPECT_EQ(run.err, "tovanview: codes of mapping 619 in the resident font \"Mincho\" are not drawn\n");
 }
 
+// Whatever fontconfig gives for a name it does not know, the pages say so once, on any
+// number of threads.
+TEST(Jobs, AResidentFontNoInstalledFontStandsInForIsNamedOnce) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "NoSuchFont      ", "-a", "0", "-z", "3"});
+    const std::string note = "tovanview: no installed font stands in for \"NoSuchFont      \": its text is drawn in ";
+    for (const char* threads : {"1", "2"}) {
+        const ToolRun run = runView({job, "-o", dir.file("page-%d.png"), "--dpi", "30", "--threads", threads});
+        EXPECT_EQ(run.status, 0) << threads;
+        const std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_TRUE(lines[0].starts_with(note) && lines[0].size() > note.size()) << lines[0];
+    }
+}
+
 TEST(Jobs, AMalformedJobKeepsThePagesDrawnBeforeTheFaultAndNamesItsOffset) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "3"});
