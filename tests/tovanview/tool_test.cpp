@@ -213,6 +213,46 @@ TEST(Png, AfterAPageThatCannotBeWrittenEveryThreadCountWritesWhatOneThreadWrites
     }
 }
 
+// A downloaded font that cannot be rebuilt (its characters came without a header) is a
+// fault at the first text in it, on page 1: the page is kept as far as it was drawn, and
+// no page after it is written, even one that another thread drew as far as its own text.
+TEST(Png, AfterAFaultOfTheJobEveryThreadCountWritesWhatOneThreadWrites) {
+    ScratchDir dir;
+    const std::string whole = readFile(chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "5"}));
+    const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()));
+    ASSERT_FALSE(read.error);
+    std::string headless;
+    std::size_t from = 0;
+    for (const Operator& op : read.operators) {
+        if (op.code != beginFontHeaderCode && op.code != fontHeaderDataCode && op.code != endFontHeaderCode) continue;
+        headless.append(whole, from, op.offset - from);
+        from = op.end();
+    }
+    ASSERT_NE(from, 0u);
+    headless.append(whole, from);
+    const std::string job = dir.file("headless.job");
+    writeFile(job, Bytes(headless.begin(), headless.end()));
+
+    const std::string folder = dir.file("pages");
+    std::string firstRun;
+    for (const char* threads : {"1", "2", "1", "2", "2", "2", "2", "2"}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const ToolRun run = runView({job, "-o", folder + "/page-%d.png", "--dpi", "30", "--threads", threads});
+        EXPECT_EQ(run.status, 1) << threads;
+        EXPECT_EQ(run.err, "tovanview: offset 0: font cannot be rebuilt; expected a font header for the characters of "
+                           "\"DejaVu\"\n")
+            << threads;
+        EXPECT_EQ(run.out, "1 page drawn into " + folder + "/page-1.png\n") << threads;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"page-1.png"}) << threads;
+        const std::string page = readFile(folder + "/page-1.png");
+        if (firstRun.empty()) firstRun = page;
+        EXPECT_TRUE(page == firstRun) << threads;
+    }
+}
+
 TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
