@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "jobtool/standarddescriptors.h"
+
 namespace tovan {
 
 bool CommandLine::next() {
@@ -74,11 +76,13 @@ bool parseNumber(std::string_view text, std::uint32_t low, std::uint32_t high, s
 
 std::optional<int> startJobRun(const JobTool& tool, int argc, const char* const* argv, void* options,
                                JobCommand& command, JobBytes& job, std::FILE* out, std::FILE* err) {
+    const ClosedDescriptors closed = openClosedStandardDescriptors();
     std::string message;
     if (!readJobCommand(argc, argv, tool, options, command, message)) {
         std::fprintf(err, "%s: %s\n%s", tool.name, message.c_str(), tool.usage);
         return 1;
     }
+    command.outputClosed = closed.output;
     if (command.help) {
         std::fputs(tool.usage, out);
         return 0;
@@ -86,6 +90,10 @@ std::optional<int> startJobRun(const JobTool& tool, int argc, const char* const*
     if (command.version) {
         std::fprintf(out, "%s V%s\n", tool.name, TOVAN_VERSION);
         return 0;
+    }
+    if (command.jobPath == "-" && closed.input) {
+        std::fprintf(err, "%s: standard input is closed; there is no job to read\n", tool.name);
+        return 1;
     }
     if (!job.open(command.jobPath, message)) {
         std::fprintf(err, "%s: %s\n", tool.name, message.c_str());

@@ -1,7 +1,7 @@
 // What the tools that read a job (tovandump, tovanview) share: the reading of their command
 // lines (the help and version options, the one job, an option's value, a number within its
-// range), the start of a run (usage, help, version, the job opened from a file or standard
-// input) and the reading of the job block by block into a consumer. Each tool keeps only
+// range), the start of a run (closed standard descriptors, usage, help, version, the job
+// opened from a file or standard input) and the reading of the job block by block into a consumer. Each tool keeps only
 // its own options and what it does with the operators.
 #pragma once
 
@@ -47,6 +47,7 @@ struct JobCommand {
     std::string jobPath;  // "-" for standard input
     bool help = false;
     bool version = false;
+    bool outputClosed = false;  // standard output was closed when the tool started
 };
 
 // What a tool's own reader made of an option word.
@@ -77,9 +78,9 @@ bool readJobCommand(int argc, const char* const* argv, const JobTool& tool, void
 // A decimal number of digits only, within [low, high].
 bool parseNumber(std::string_view text, std::uint32_t low, std::uint32_t high, std::uint32_t& value);
 
-// The start of a run: the command line read into `options` and `command`, the usage after
-// one that cannot be run, the help or the version when asked for, and the job opened.
-// Returns the exit status when the run ends here.
+// The start of a run: descriptors 0 to 2 open (standarddescriptors.h), the command line
+// read into `options` and `command`, the usage after one that cannot be run, the help or the
+// version when asked for, and the job opened. Returns the exit status when the run ends here.
 std::optional<int> startJobRun(const JobTool& tool, int argc, const char* const* argv, void* options,
                                JobCommand& command, JobBytes& job, std::FILE* out, std::FILE* err);
 

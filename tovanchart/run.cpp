@@ -4,7 +4,6 @@
 // closing line.
 #include "tovanchart/run.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "jobtool/standarddescriptors.h"
 #include "outputfile/outputfile.h"
 #include "tovanchart/chart.h"
 #include "tovanchart/codechartrun.h"
@@ -190,24 +190,6 @@ private:
     int job_ = -1;                   // standard output's descriptor for the job
 };
 
-// A descriptor of 0 to 2 closed when the tool starts would be handed to the next file the run
-// opens (the job's own descriptor, the font file), and the console lines printed into it:
-// each closed one is opened on /dev/null first. Returns whether standard output was closed,
-// which leaves a job for standard output nowhere to go.
-bool openClosedStandardDescriptors() {
-    bool outputClosed = false;
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        outputClosed = outputClosed || fd == STDOUT_FILENO;
-        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-    return outputClosed;
-}
-
 // A run of more pages than a printer's tray holds, charting every block of its range mapped
 // or not: one note says that -s charts only the blocks the font maps.
 void noteLongRun(const Options& options) {
@@ -258,7 +240,7 @@ void writeToFile(Stream* stream, void* userData, const std::uint8_t* bytes, std:
 }  // namespace
 
 int runChartTool(int argc, char** argv) {
-    const bool outputWasClosed = openClosedStandardDescriptors();
+    const bool outputWasClosed = openClosedStandardDescriptors().output;
     Options options;
     if (const auto status = parseOptions(argc, argv, options)) return *status;
     if (options.listFaces) return listFontFaces(options);

@@ -19,7 +19,8 @@ constexpr const char* dumpUsage =
     "  --fonts DIR   write each downloaded font, rebuilt, into DIR as NAME.ttf\n"
     "  -h, --help    show this text\n"
     "  --version     show the version\n"
-    "Exit status 0, or 1 when the job is malformed or cannot be read.\n";
+    "Exit status 0, or 1 when the job is malformed or cannot be read, or standard output\n"
+    "cannot take the listing or the summary.\n";
 
 OptionWord readDumpOption(CommandLine& line, void* dumpOptions, std::string& message) {
     DumpOptions& options = *static_cast<DumpOptions*>(dumpOptions);

@@ -1,6 +1,8 @@
 // The run of tovandump, top-down in the order of its work.
 #include "tovandump/run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,12 +53,28 @@ int writeFonts(const FontCollector& collector, const std::string& dir, std::FILE
     return status;
 }
 
+// What the listing and the summary are written to: standard output, which must take all of
+// it. False after printing why not.
+bool outputWritten(std::FILE* out, std::FILE* err) {
+    errno = 0;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+    std::fprintf(err, "tovandump: cannot write standard output%s%s\n", errno != 0 ? ": " : "",
+                 errno != 0 ? std::strerror(errno) : "");
+    return false;
+}
+
 }  // namespace
 
 int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     DumpOptions options;
     JobBytes job;
     if (const auto status = startJobRun(dumpTool, argc, argv, &options, options.command, job, out, err)) return *status;
+    // The listing and the summary are the run's output; the fonts' lines only tell of it.
+    if (options.mode != DumpMode::fonts && options.command.outputClosed) {
+        std::fprintf(err, "tovandump: standard output is closed; there is nowhere to write the %s\n",
+                     options.mode == DumpMode::summary ? "summary" : "listing");
+        return 1;
+    }
 
     JobError fault;
     JobError dataFault;
@@ -76,6 +94,7 @@ int runDump(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         if (dataFault && !fault) std::fprintf(out, "%s\n", describe(dataFault).c_str());
     }
     if (fault) std::fprintf(out, "%s\n", describe(fault).c_str());
+    if (!outputWritten(out, err)) return 1;
     return fault || dataFault ? 1 : 0;
 }
 

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "outputfile/outputfile.h"
@@ -124,8 +125,8 @@ private:
 
 class CairoDevice : public DrawingDevice {
 public:
-    explicit CairoDevice(const CairoOutput& output)
-        : output_(output), byRule_(output.kind == OutputKind::png && !output.smooth) {
+    CairoDevice(const CairoOutput& output, PageTurn turn, void* turnUser)
+        : output_(output), byRule_(output.kind == OutputKind::png && !output.smooth), turn_(turn), turnUser_(turnUser) {
         options_.reset(cairo_font_options_create());
         cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
@@ -219,11 +220,17 @@ public:
         } else {
             cairo_surface_flush(surface_.get());
         }
+        // The image is made while other threads draw other pages; its file is written in the
+        // turn of its page.
         const std::string path = outputNameOf(output_.pngName, page_.number);
+        image_.clear();
+        const cairo_status_t made = cairo_surface_write_to_png_stream(surface_.get(), &appendImage, &image_);
+        if (made != CAIRO_STATUS_SUCCESS) return fail("cannot write " + path + ": " + cairo_status_to_string(made));
+        if (turn_ != nullptr && !turn_(turnUser_, page_.number)) return false;
         if (overwritesJob(path)) return false;
         CairoFile png;
         if (!png.open(path)) return fail(png.failure());
-        const cairo_status_t status = cairo_surface_write_to_png_stream(surface_.get(), &CairoFile::write, &png);
+        const cairo_status_t status = CairoFile::write(&png, image_.data(), static_cast<unsigned int>(image_.size()));
         if (!png.close(status)) return fail(png.failure(status));
         return true;
     }
@@ -242,6 +249,17 @@ public:
     const std::string& failure() const override { return failure_; }
 
 private:
+    // cairo's write function into the image in memory; no exception goes through cairo.
+    static cairo_status_t appendImage(void* closure, const unsigned char* data, unsigned int length) {
+        auto& image = *static_cast<std::vector<unsigned char>*>(closure);
+        try {
+            image.insert(image.end(), data, data + length);
+        } catch (const std::bad_alloc&) {
+            return CAIRO_STATUS_NO_MEMORY;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+
     bool fail(std::string message) {
         if (failure_.empty()) failure_ = std::move(message);
         return false;
@@ -377,11 +395,16 @@ private:
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> zeros_;  // glyph 0, in a PDF
     FilledArea area_;
+    PageTurn turn_;
+    void* turnUser_;
+    std::vector<unsigned char> image_;  // a PNG page's file, made before its turn
     std::string failure_;
 };
 
 }  // namespace
 
-std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output) { return std::make_unique<CairoDevice>(output); }
+std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output, PageTurn turn, void* turnUser) {
+    return std::make_unique<CairoDevice>(output, turn, turnUser);
+}
 
 }  // namespace tovan

@@ -2,6 +2,7 @@
 // PNG image of its own, named by its page number.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,12 @@ struct CairoOutput {
     bool smooth = false;  // PNG images shaded by cover, not painted by the printer's rule
 };
 
-std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output);
+// Asked with a PNG page's number once its image is made, before the file is written: true
+// when the page is to be written, when every page before it is (it may wait for them to be),
+// false when it is not (a page before it could not be written).
+using PageTurn = bool (*)(void* user, std::uint32_t page);
+
+// Without a turn, every page is written as soon as it is made.
+std::unique_ptr<DrawingDevice> makeCairoDevice(const CairoOutput& output, PageTurn turn = nullptr, void* turnUser = nullptr);
 
 }  // namespace tovan

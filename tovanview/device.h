@@ -53,7 +53,8 @@ public:
     virtual bool beginPage(const PageSetup& page) = 0;
     virtual void fillBox(const PageBox& box) = 0;
     virtual void drawGlyphs(const GlyphRun& run) = 0;
-    // The page is done and written out; false, with failure() set, when it cannot be.
+    // The page is done and written out; false, with failure() set, when it cannot be, and
+    // false with none when it is not to be written (a page before it could not be).
     virtual bool endPage() = 0;
     // After the last page: closes the output. False, with failure() set, on a write error.
     virtual bool finish() = 0;

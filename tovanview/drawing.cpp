@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <set>
@@ -44,29 +45,83 @@ struct Claims {
     }
 };
 
-// The cairo output of a thread, which counts its pages done and knows the page it is on.
+// The order in which the threads write their pages: a page's file is written once every page
+// of the range before it is settled, and only when one thread would write it too: when every
+// page before it was written and the drawing did not stop at a fault before it. The pages
+// written are then those of one thread however the threads run.
+class PageOrder {
+public:
+    explicit PageOrder(std::uint32_t first) : next_(first) {}
+
+    // Waits until every page before `page` is settled; true when the page is to be written.
+    bool turn(std::uint32_t page) {
+        std::unique_lock<std::mutex> lock(lock_);
+        settled_.wait(lock, [&] { return next_ == page || page > last_; });
+        return page <= last_;
+    }
+    static bool turnOf(void* order, std::uint32_t page) { return static_cast<PageOrder*>(order)->turn(page); }
+
+    // Every page claimed is settled once: written, or not (it could not be, or it was not to
+    // be); no page after one that could not be written is.
+    void settle(std::uint32_t page, bool written) {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            if (!written) last_ = std::min(last_, page - 1);
+            ahead_.insert(page);
+            while (!ahead_.empty() && *ahead_.begin() == next_) {
+                ahead_.erase(ahead_.begin());
+                ++next_;
+            }
+        }
+        settled_.notify_all();
+    }
+
+    // A thread stopped at a fault of the job after page `page` began: one thread begins no
+    // page after it.
+    void noPageAfter(std::uint32_t page) {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            last_ = std::min(last_, page);
+        }
+        settled_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable settled_;
+    std::uint32_t next_;               // the first page not settled
+    std::set<std::uint32_t> ahead_;    // pages settled after it
+    std::uint32_t last_ = UINT32_MAX;  // the last page that may be written
+};
+
+// The cairo output of a thread, which counts its pages done and settles each page it takes
+// in the order of the pages.
 class CountingDevice : public DrawingDevice {
 public:
-    CountingDevice(std::unique_ptr<DrawingDevice> device, Progress& progress)
-        : device_(std::move(device)), progress_(progress) {}
+    CountingDevice(const CairoOutput& output, PageOrder& order, Progress& progress)
+        : device_(makeCairoDevice(output, &PageOrder::turnOf, &order)), order_(order), progress_(progress) {}
 
     bool beginPage(const PageSetup& page) override {
         page_ = page.number;
-        return device_->beginPage(page);
+        if (device_->beginPage(page)) return true;
+        order_.settle(page_, false);
+        return false;
     }
     void fillBox(const PageBox& box) override { device_->fillBox(box); }
     void drawGlyphs(const GlyphRun& run) override { device_->drawGlyphs(run); }
     bool endPage() override {
-        if (!device_->endPage()) return false;
+        const bool written = device_->endPage();
+        order_.settle(page_, written);
+        if (!written) return false;
         progress_.pageDone();
         return true;
     }
     bool finish() override { return device_->finish(); }
     const std::string& failure() const override { return device_->failure(); }
-    std::uint32_t page() const { return page_; }
 
 private:
     std::unique_ptr<DrawingDevice> device_;
+    PageOrder& order_;
     Progress& progress_;
     std::uint32_t page_ = 0;
 };
@@ -75,23 +130,25 @@ private:
 // the place in the job of the operator that gave it.
 class Worker : public JobConsumer {
 public:
-    Worker(const CairoOutput& output, const RenderSettings& settings, Claims& claims, Progress& progress)
-        : device_(makeCairoDevice(output), progress),
+    Worker(const CairoOutput& output, const RenderSettings& settings, Claims& claims, PageOrder& order,
+           Progress& progress)
+        : device_(output, order, progress),
           claims_(claims),
+          order_(order),
           renderer_(device_, fonts_, settings, [this](const std::string& note) { notes_.push_back({at_, note}); },
                     [&claims](std::uint32_t page) { return claims.claim(page); }) {}
 
     void operation(const Operator& op) override {
         at_ = op.offset;
         renderer_.operation(op);
-        if (renderer_.stopped()) claims_.stop = true;
+        if (renderer_.stopped()) stopping();
     }
 
     void draw(std::span<const std::uint8_t> job, std::size_t available) {
         const JobError read = readJob(job, available, [available] { return available; }, *this);
         at_ = std::numeric_limits<std::size_t>::max();
         fault_ = renderer_.finish(read);
-        if (fault_ || !renderer_.outputFailure().empty()) claims_.stop = true;
+        if (fault_ || !renderer_.outputFailure().empty()) stopping();
     }
 
     struct Note {
@@ -101,24 +158,44 @@ public:
     const std::vector<Note>& notes() const { return notes_; }
     const JobError& fault() const { return fault_; }
     const Renderer& renderer() const { return renderer_; }
-    // The page whose output failed.
-    std::uint32_t failedPage() const { return device_.page(); }
+    // Whether the drawing stopped at a fault or a failure of its own (not at a page it was
+    // not to write), and where in the job: at the operator the renderer stopped at, or past
+    // the last for a stop at the end. One thread would stop at the first of those places.
+    bool stoppedOnItsOwn() const { return fault_ || !renderer_.outputFailure().empty(); }
+    std::size_t stoppedAt() const { return stoppedAt_; }
 
 private:
+    // The drawing stops here: no thread claims a page after it, nor, after a fault of the job,
+    // writes one begun after the page under way. (A failed output settled its page already.)
+    void stopping() {
+        claims_.stop = true;
+        if (stoppedAt_ != notStopped) return;
+        stoppedAt_ = at_;
+        if (renderer_.outputFailure().empty()) order_.noPageAfter(renderer_.pagesInJob());
+    }
+
+    static constexpr std::size_t notStopped = std::numeric_limits<std::size_t>::max();
     FontBook fonts_;
     CountingDevice device_;
     Claims& claims_;
+    PageOrder& order_;
     Renderer renderer_;
     std::size_t at_ = 0;
+    std::size_t stoppedAt_ = notStopped;
     std::vector<Note> notes_;
     JobError fault_;
 };
 
-// The threads' notes in the order of the job, each once: each thread names a note at the
-// first place it meets it, and one thread would have named it at the first of those.
-std::vector<std::string> notesOf(const std::vector<std::unique_ptr<Worker>>& workers) {
+// The threads' notes in the order of the job up to `end` (where one thread would have
+// stopped), each once: each thread names a note at the first place it meets it, and one
+// thread would have named it at the first of those.
+std::vector<std::string> notesOf(const std::vector<std::unique_ptr<Worker>>& workers, std::size_t end) {
     std::vector<Worker::Note> all;
-    for (const auto& worker : workers) all.insert(all.end(), worker->notes().begin(), worker->notes().end());
+    for (const auto& worker : workers) {
+        for (const Worker::Note& note : worker->notes()) {
+            if (note.at <= end) all.push_back(note);
+        }
+    }
     std::ranges::stable_sort(all, {}, &Worker::Note::at);
     std::vector<std::string> notes;
     std::set<std::string> named;
@@ -163,10 +240,11 @@ DrawnPages drawPages(std::span<const std::uint8_t> job, std::size_t available, c
                      const RenderSettings& settings, unsigned threads, Progress& progress) {
     Claims claims;
     claims.range = settings.pages;
+    PageOrder order(settings.pages.first);
     if (output.kind == OutputKind::pdf) threads = 1;
     std::vector<std::unique_ptr<Worker>> workers;
     for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
-        workers.push_back(std::make_unique<Worker>(output, settings, claims, progress));
+        workers.push_back(std::make_unique<Worker>(output, settings, claims, order, progress));
     }
     std::vector<std::thread> others;
     for (std::size_t i = 1; i < workers.size(); ++i) {
@@ -176,7 +254,15 @@ DrawnPages drawPages(std::span<const std::uint8_t> job, std::size_t available, c
     for (std::thread& thread : others) thread.join();
 
     DrawnPages drawn;
-    std::uint32_t failedPage = 0;
+    // The thread that stopped first: one thread stops there, and that thread read the job
+    // exactly as far, so its fault and its output's failure are those one thread finds.
+    // What the others read after that place is not told. Of two stops at the end, the one
+    // whose output failed there has the fault of the job too.
+    const Worker* first = nullptr;
+    const auto earlier = [](const Worker& a, const Worker& b) {
+        return std::pair(a.stoppedAt(), a.renderer().outputFailure().empty()) <
+               std::pair(b.stoppedAt(), b.renderer().outputFailure().empty());
+    };
     for (const auto& worker : workers) {
         const Renderer& r = worker->renderer();
         drawn.inJob = std::max(drawn.inJob, r.pagesInJob());
@@ -185,13 +271,15 @@ DrawnPages drawPages(std::span<const std::uint8_t> job, std::size_t available, c
             drawn.first = drawn.first == 0 ? r.firstPageDrawn() : std::min(drawn.first, r.firstPageDrawn());
             drawn.last = std::max(drawn.last, r.lastPageDrawn());
         }
-        if (worker->fault() && (!drawn.fault || worker->fault().offset < drawn.fault.offset)) drawn.fault = worker->fault();
-        if (!r.outputFailure().empty() && (drawn.outputFailure.empty() || worker->failedPage() < failedPage)) {
-            drawn.outputFailure = r.outputFailure();
-            failedPage = worker->failedPage();
-        }
+        if (worker->stoppedOnItsOwn() && (first == nullptr || earlier(*worker, *first))) first = worker.get();
     }
-    drawn.notes = notesOf(workers);
+    std::size_t end = std::numeric_limits<std::size_t>::max();
+    if (first != nullptr) {
+        drawn.fault = first->fault();
+        drawn.outputFailure = first->renderer().outputFailure();
+        end = first->stoppedAt();
+    }
+    drawn.notes = notesOf(workers, end);
     return drawn;
 }
 

@@ -3,8 +3,11 @@
 // the pages it claims: a thread that reaches a page no other has claimed draws it, and the
 // others pass over it. The state a page starts from is the job's up to that page, whichever
 // thread reads it, so every page comes out exactly as one thread would draw it; a thread
-// behind with a long page leaves the pages after it to the others. FreeType faces and cairo
-// surfaces are never shared between threads.
+// behind with a long page leaves the pages after it to the others. A page's image is made as
+// soon as it is drawn, and its file written once every page before it is written: after a
+// page that cannot be written no page is, and what is said ends where one thread would have
+// stopped, so that the outcome never hangs on the thread count or on timing. FreeType faces
+// and cairo surfaces are never shared between threads.
 #pragma once
 
 #include <cstdint>

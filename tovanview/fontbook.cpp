@@ -65,9 +65,10 @@ FontChoice FontBook::find(const std::string& name) {
             entry.missing = "fontconfig finds no installed font";
         } else {
             entry.typeface = Typeface::open(installed.path, installed.index, entry.missing);
+            if (!installed.standsIn) entry.otherFont = installed.name;
         }
     }
-    return {entry.typeface.get(), false};
+    return {entry.typeface.get(), false, nullptr, entry.otherFont};
 }
 
 const std::string& FontBook::missingReason(const std::string& name) const {

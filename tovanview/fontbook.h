@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "jobreader/jobreader.h"
 #include "tovanview/printedcharacters.h"
@@ -21,6 +22,9 @@ struct FontChoice {
     bool downloaded = false;
     // Of a downloaded font with a typeface: what its codes print, and where.
     const PrintedCharacters* characters = nullptr;
+    // Of a resident font that no installed font stands in for: the name of the installed font
+    // that draws it all the same (fontconfig's default); empty otherwise.
+    std::string_view otherFont = {};
 };
 
 class FontBook {
@@ -48,7 +52,8 @@ private:
     };
     struct Resident {
         std::unique_ptr<Typeface> typeface;
-        std::string missing;  // why there is none
+        std::string missing;    // why there is none
+        std::string otherFont;  // FontChoice::otherFont
     };
     const Rebuilt* rebuilt(const DownloadedFont& font);
 

@@ -360,6 +360,9 @@ void Renderer::drawText(const Operator& op) {
     if (face != nullptr && reading == CodeReading::unknown) {
         noteOnce("codes of mapping " + std::to_string(state_.mapping) + " in the resident font \"" + state_.fontName +
                  "\" are not drawn");
+    } else if (face != nullptr && !font.otherFont.empty()) {
+        noteOnce("no installed font stands in for \"" + state_.fontName + "\": its text is drawn in " +
+                 std::string(font.otherFont));
     }
     const bool vertical = state_.verticalSubstitution && face != nullptr;
     if (vertical && !face->hasVerticalForms()) {

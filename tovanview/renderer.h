@@ -62,7 +62,8 @@ public:
     std::uint32_t pagesDrawn() const { return pagesDrawn_; }
     std::uint32_t firstPageDrawn() const { return firstDrawn_; }
     std::uint32_t lastPageDrawn() const { return lastDrawn_; }
-    // True once the drawing has stopped at a fault or a failure of the output.
+    // True once the drawing has stopped at a fault or a failure of the output, or at a page
+    // the output was not to write.
     bool stopped() const { return stopped_; }
 
 private:

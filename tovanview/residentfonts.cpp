@@ -4,8 +4,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace tovan {
 
@@ -73,6 +75,53 @@ bool fits(const FcPattern* match, const ResidentStyle& style) {
     return bold == style.bold && (!style.monospaced || spacing == FC_MONO);
 }
 
+// The family names of a pattern, in its order.
+std::vector<std::string> familiesOf(const FcPattern* pattern) {
+    std::vector<std::string> families;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    return families;
+}
+
+// The families fontconfig's rules put in a pattern that names `family`, or none.
+std::vector<std::string> substitutedFamilies(const std::string* family) {
+    const Pattern pattern(FcPatternCreate());
+    if (!pattern) return {};
+    if (family != nullptr) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str()));
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return {};
+    FcDefaultSubstitute(pattern.get());
+    return familiesOf(pattern.get());
+}
+
+// Family names as fontconfig compares them: blanks left out, letters in either case.
+bool sameFamily(std::string_view a, std::string_view b) {
+    const auto letters = [](std::string_view name) {
+        std::string kept;
+        for (const char c : name) {
+            if (c != ' ') kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return kept;
+    };
+    return letters(a) == letters(b);
+}
+
+// Whether the matched font stands in for `family`: one of its family names is that family, or
+// is one that fontconfig's rules add for that family and not for a pattern naming none (its
+// defaults, which any name it does not know ends in).
+bool standsIn(const FcPattern* match, const std::string& family) {
+    if (family.empty()) return false;
+    const std::vector<std::string> given = substitutedFamilies(&family);
+    const std::vector<std::string> defaults = substitutedFamilies(nullptr);
+    const auto in = [](const std::vector<std::string>& families, const std::string& name) {
+        return std::ranges::any_of(families, [&](const std::string& f) { return sameFamily(f, name); });
+    };
+    return std::ranges::any_of(familiesOf(match), [&](const std::string& name) {
+        return sameFamily(name, family) || (in(given, name) && !in(defaults, name));
+    });
+}
+
 }  // namespace
 
 ResidentStyle residentStyleOf(std::string_view name) {
@@ -108,6 +157,15 @@ bool findInstalledFont(const ResidentStyle& style, InstalledFont& font) {
     if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     font.path = reinterpret_cast<const char*>(file);
     font.index = index;
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match.get(), FC_FULLNAME, 0, &name) == FcResultMatch && name != nullptr) {
+        font.name = reinterpret_cast<const char*>(name);
+    } else if (FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr) {
+        font.name = reinterpret_cast<const char*>(name);
+    } else {
+        font.name = font.path;
+    }
+    font.standsIn = standsIn(match.get(), style.family);
     return true;
 }
 

@@ -25,6 +25,12 @@ ResidentStyle residentStyleOf(std::string_view name);
 struct InstalledFont {
     std::string path;
     int index = 0;  // the face within the file
+    std::string name;  // its full name, as "DejaVu Sans Bold"
+    // Whether it stands in for the family: it is of that family, or of one that fontconfig's
+    // rules give that family in particular (Liberation Mono for Courier, a monospaced font
+    // for a family they know as monospaced). Otherwise it is only what fontconfig gives any
+    // name it does not know.
+    bool standsIn = false;
 };
 
 // The installed font that fontconfig matches to the named family, or to the whole style

@@ -242,6 +242,68 @@ TEST(Tovandump, TheFirstBrokenCharacterRecordIsShownAtItsByteInEveryView) {
     }
 }
 
+// A descriptor closed when the tool starts is opened on /dev/null, so that no file of the
+// run takes its number and the console lines: the listing and the fonts written are byte for
+// byte those of the run with every descriptor open.
+TEST(Tovandump, ClosedStandardDescriptorsLeaveTheListingAndTheFontsAsTheyAre) {
+    ScratchDir dir;
+    const std::string job = dir.file("font.job");
+    writeFile(job, fontJob(outlineFont(false).build()));
+    const std::string fonts = dir.file("fonts");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        RunStart closed;
+    } cases[] = {
+        {"listing, standard error closed", {job}, closedDescriptors({STDERR_FILENO})},
+        {"listing from standard input, standard error closed", {"-"}, closedDescriptors({STDERR_FILENO})},
+        {"summary, standard error closed", {"--summary", job}, closedDescriptors({STDERR_FILENO})},
+        {"fonts from standard input, standard error closed", {"--fonts", fonts, "-"}, closedDescriptors({STDERR_FILENO})},
+        {"fonts, standard output and error closed", {"--fonts", fonts, job}, closedDescriptors({STDOUT_FILENO, STDERR_FILENO})},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(fonts);
+        const ToolRun open = runDump(c.args, job);
+        ASSERT_EQ(open.status, 0) << c.what << ": " << open.err;
+        const std::string font = readFile(fonts + "/Sample.ttf");
+        EXPECT_EQ(font.empty(), c.args[0] != "--fonts") << c.what;
+        std::filesystem::remove_all(fonts);
+        const ToolRun closed = runDump(c.args, job, c.closed);
+        EXPECT_EQ(closed.status, 0) << c.what;
+        if (!c.closed.outputClosed) {
+            EXPECT_EQ(closed.out, open.out) << c.what;
+        }
+        EXPECT_EQ(readFile(fonts + "/Sample.ttf"), font) << c.what;
+    }
+}
+
+// The listing and the summary are written to standard output: closed, or unable to take
+// them, it fails the run with a line that says so; so does a job for standard input closed.
+TEST(Tovandump, AListingWithNowhereToGoOrAJobWithNowhereToComeFromFails) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "0"});
+    const struct {
+        std::vector<std::string> args;
+        RunStart closed;
+        std::string err;
+    } cases[] = {
+        {{job}, closedDescriptors({STDOUT_FILENO}), "tovandump: standard output is closed; there is nowhere to write the listing\n"},
+        {{"--summary", "-"}, closedDescriptors({STDOUT_FILENO}), "tovandump: standard output is closed; there is nowhere to write the summary\n"},
+        {{"-"}, closedDescriptors({STDIN_FILENO}), "tovandump: standard input is closed; there is no job to read\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runDump(c.args, job, c.closed);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    // A device that is always full: the listing's bytes are refused as they are written.
+    for (const char* mode : {"--full", "--summary"}) {
+        const ToolRun full = runProgram(TOVANDUMP_PATH, "tovandump", {mode, job}, "/dev/null", "/dev/full");
+        EXPECT_EQ(full.status, 1) << mode;
+        EXPECT_EQ(full.err, "tovandump: cannot write standard output: No space left on device\n") << mode;
+    }
+}
+
 TEST(Tovandump, RefusesACommandLineItCannotRunWithItsUsage) {
     const struct {
         std::vector<std::string> args;

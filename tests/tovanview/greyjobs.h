@@ -11,9 +11,10 @@
 
 namespace tovan::testing {
 
-// `job` with what `write` writes put in after each beginPage, as the file `path`.
+// `job` with what `write` writes put in after each beginPage (from page `fromPage` on), as
+// the file `path`.
 inline void writeAfterEachPageBegins(const std::string& job, const std::string& path,
-                                     const std::function<void(Stream*)>& write) {
+                                     const std::function<void(Stream*)>& write, std::size_t fromPage = 1) {
     const std::string bytes = readFile(job);
     const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_FALSE(read.error);
@@ -22,8 +23,9 @@ inline void writeAfterEachPageBegins(const std::string& job, const std::string& 
     const Bytes inserted = s.written();
     Bytes out;
     std::size_t from = 0;
+    std::size_t page = 0;
     for (const Operator& op : read.operators) {
-        if (op.code != 0x43) continue;
+        if (op.code != 0x43 || ++page < fromPage) continue;
         out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(op.end()));
         out.insert(out.end(), inserted.begin(), inserted.end());
         from = op.end();

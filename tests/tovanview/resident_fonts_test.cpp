@@ -122,5 +122,44 @@ TEST(ResidentChart, AStandInWithoutABoldFaceLeavesTheBoldNameToAMonospacedBoldFo
     EXPECT_EQ(ownFamily.typeface->path(), standIn);
 }
 
+// The notes of the tool's resident chart of blocks 0 and 1 in the font named, drawn with the
+// fonts installed.
+std::vector<std::string> notesDrawingIn(const std::string& font) {
+    ScratchDir dir;
+    const std::string job = readFile(chartJob(dir, {"-f", font, "-a", "0", "-z", "1"}));
+    Rendered r;
+    render(r, Bytes(job.begin(), job.end()), ReadMode::job);
+    EXPECT_FALSE(r.fault);
+    EXPECT_EQ(r.pagesDrawn, 2u);
+    return r.notes;
+}
+
+// A printer font that no installed font stands in for is drawn in what fontconfig gives any
+// name it does not know, and that is said once for the font, with the font that draws it.
+// A font fontconfig's rules give for the family, or for the kind of font they know it as,
+// stands in without a word.
+TEST(ResidentChart, AFontNoInstalledFontStandsInForIsNamedOnceWithTheFontThatDrawsIt) {
+    const std::string notStandingIn = "no installed font stands in for ";
+    const struct {
+        const char* font;
+        std::vector<std::string> folders;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"NoSuchFont      ", {dejaVuFolder, liberationFolder},
+         {notStandingIn + "\"NoSuchFont      \": its text is drawn in DejaVu Sans"}},
+        {"NoSuchFont    Bd", {dejaVuFolder, liberationFolder},
+         {notStandingIn + "\"NoSuchFont    Bd\": its text is drawn in DejaVu Sans Bold"}},
+        {"Courier         ", {dejaVuFolder, liberationFolder}, {}},
+        // Without a metric-compatible family, a monospaced font for a family known as one.
+        {"Courier         ", {dejaVuFolder}, {}},
+        {"DejaVu Serif    ", {dejaVuFolder}, {}},
+    };
+    for (const auto& c : cases) {
+        OnlyTheFontsOf installed(c.folders);
+        ASSERT_TRUE(installed.active());
+        EXPECT_EQ(notesDrawingIn(c.font), c.notes) << c.font << " with " << c.folders.size() << " folders";
+    }
+}
+
 }  // namespace
 }  // namespace tovan::testing

@@ -169,6 +169,90 @@ TEST(Png, PagesDrawnOnSeveralThreadsAreThoseOneThreadDraws) {
     }
 }
 
+// A page that cannot be written (a folder has its name) ends the drawing there, as one thread
+// ends it: the pages before it are written and none after it, and only what one thread
+// meets before it is said (an operator not drawn, on the pages after it, is not named),
+// however many threads draw and however they run.
+TEST(Png, AfterAPageThatCannotBeWrittenEveryThreadCountWritesWhatOneThreadWrites) {
+    ScratchDir dir;
+    const std::string job = dir.file("charts.job");
+    writeAfterEachPageBegins(chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "7"}), job, [](Stream* s) { op60(s); }, 6);
+    const std::string folder = dir.file("pages");
+    const struct {
+        std::vector<std::string> pages;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{}, {"page-1.png", "page-2.png", "page-3.png", "page-4.png"}},
+        {{"--pages", "3-"}, {"page-3.png", "page-4.png"}},
+    };
+    for (const auto& c : cases) {
+        std::string firstRun;  // the pages of the first run, which every other run writes again
+        for (const char* threads : {"1", "2", "1", "2", "2", "2", "2", "2"}) {
+            const std::string what = std::string(threads) + " threads" + (c.pages.empty() ? "" : ", --pages 3-");
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder + "/page-5.png");
+            std::vector<std::string> args{job, "-o", folder + "/page-%d.png", "--dpi", "30", "--threads", threads};
+            args.insert(args.end(), c.pages.begin(), c.pages.end());
+            const ToolRun run = runView(args);
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.err, "tovanview: cannot write " + folder + "/page-5.png: Is a directory\n") << what;
+            EXPECT_EQ(run.out, std::to_string(c.written.size()) + " pages drawn into " + folder + "/" + c.written.front() +
+                                   " to " + folder + "/" + c.written.back() + "\n")
+                << what;
+            std::vector<std::string> files;
+            std::string pages;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.is_regular_file()) files.push_back(entry.path().filename());
+            }
+            std::ranges::sort(files);
+            for (const std::string& file : files) pages += readFile(folder + "/" + file);
+            EXPECT_EQ(files, c.written) << what;
+            if (firstRun.empty()) firstRun = pages;
+            EXPECT_TRUE(pages == firstRun) << what;
+        }
+    }
+}
+
+// A downloaded font that cannot be rebuilt (its characters came without a header) is a
+// fault at the first text in it, on page 1: the page is kept as far as it was drawn, and
+// no page after it is written, even one that another thread drew as far as its own text.
+TEST(Png, AfterAFaultOfTheJobEveryThreadCountWritesWhatOneThreadWrites) {
+    ScratchDir dir;
+    const std::string whole = readFile(chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "5"}));
+    const ReadResult read = readAllOperators(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()));
+    ASSERT_FALSE(read.error);
+    std::string headless;
+    std::size_t from = 0;
+    for (const Operator& op : read.operators) {
+        if (op.code != beginFontHeaderCode && op.code != fontHeaderDataCode && op.code != endFontHeaderCode) continue;
+        headless.append(whole, from, op.offset - from);
+        from = op.end();
+    }
+    ASSERT_NE(from, 0u);
+    headless.append(whole, from);
+    const std::string job = dir.file("headless.job");
+    writeFile(job, Bytes(headless.begin(), headless.end()));
+
+    const std::string folder = dir.file("pages");
+    std::string firstRun;
+    for (const char* threads : {"1", "2", "1", "2", "2", "2", "2", "2"}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const ToolRun run = runView({job, "-o", folder + "/page-%d.png", "--dpi", "30", "--threads", threads});
+        EXPECT_EQ(run.status, 1) << threads;
+        EXPECT_EQ(run.err, "tovanview: offset 0: font cannot be rebuilt; expected a font header for the characters of "
+                           "\"DejaVu\"\n")
+            << threads;
+        EXPECT_EQ(run.out, "1 page drawn into " + folder + "/page-1.png\n") << threads;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"page-1.png"}) << threads;
+        const std::string page = readFile(folder + "/page-1.png");
+        if (firstRun.empty()) firstRun = page;
+        EXPECT_TRUE(page == firstRun) << threads;
+    }
+}
+
 TEST(Png, OnATerminalALineSaysHowManyPagesAreDrawnAndIsClearedAtTheEnd) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
@@ -337,6 +421,21 @@ TEST(Jobs, AResidentFontWithAMappingItCannotReadIsNamedOnce) {
     EXPECT_EQ(run.err, "tovanview: codes of mapping 619 in the resident font \"Mincho\" are not drawn\n");
 }
 
+// Whatever fontconfig gives for a name it does not know, the pages say so once, on any
+// number of threads.
+TEST(Jobs, AResidentFontNoInstalledFontStandsInForIsNamedOnce) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "NoSuchFont      ", "-a", "0", "-z", "3"});
+    const std::string note = "tovanview: no installed font stands in for \"NoSuchFont      \": its text is drawn in ";
+    for (const char* threads : {"1", "2"}) {
+        const ToolRun run = runView({job, "-o", dir.file("page-%d.png"), "--dpi", "30", "--threads", threads});
+        EXPECT_EQ(run.status, 0) << threads;
+        const std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_TRUE(lines[0].starts_with(note) && lines[0].size() > note.size()) << lines[0];
+    }
+}
+
 TEST(Jobs, AMalformedJobKeepsThePagesDrawnBeforeTheFaultAndNamesItsOffset) {
     ScratchDir dir;
     const std::string job = chartJob(dir, {"-f", "DejaVu", "-t", dejaVuSans, "-a", "0", "-z", "3"});
@@ -409,6 +508,62 @@ TEST(Jobs, StandardInputIsReadAsAFileIs) {
     const ToolRun run = runView({"-", "-o", dir.file("x.pdf")}, job);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2 of 2 pages drawn into " + dir.file("x.pdf") + "\n");
+}
+
+// A PDF file's bytes but its creation date, which is the time of the run.
+std::string withoutCreationDate(std::string pdf) {
+    const std::size_t at = pdf.find("/CreationDate (");
+    if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+    return pdf;
+}
+
+// A descriptor closed when the tool starts is opened on /dev/null, so that no output file
+// takes its number and the console lines printed while it is open: those of the libraries
+// too, as fontconfig's warning about a locale it cannot read, given when the first resident
+// font is looked up, in the middle of the PDF. The outputs are byte for byte those of the
+// run with every descriptor open.
+TEST(Jobs, ClosedStandardDescriptorsLeaveTheOutputsAsTheyAre) {
+    ScratchDir dir;
+    const std::string job = chartJob(dir, {"-f", "Courier", "-a", "0", "-z", "2"});
+    const std::string unreadableLocale = "LC_ALL=a@b";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> outputs;
+        RunStart closed;
+    } cases[] = {
+        {"a PDF from standard input, standard error closed", {"-", "-o", dir.file("x.pdf")}, {"x.pdf"}, closedDescriptors({STDERR_FILENO})},
+        {"a PDF, standard output and error closed", {job, "-o", dir.file("x.pdf")}, {"x.pdf"}, closedDescriptors({STDOUT_FILENO, STDERR_FILENO})},
+        {"PNG pages from standard input on two threads, standard error closed",
+         {"-", "-o", dir.file("x-%d.png"), "--dpi", "30", "--threads", "2"}, {"x-1.png", "x-2.png", "x-3.png"},
+         closedDescriptors({STDERR_FILENO})},
+    };
+    for (const auto& c : cases) {
+        RunStart open;
+        open.environment = {unreadableLocale};
+        const ToolRun whole = runView(c.args, job, open);
+        ASSERT_EQ(whole.status, 0) << c.what << ": " << whole.err;
+        std::vector<std::string> written;
+        for (const std::string& output : c.outputs) written.push_back(withoutCreationDate(readFile(dir.file(output))));
+        for (const std::string& output : c.outputs) std::filesystem::remove(dir.file(output));
+
+        RunStart closed = c.closed;
+        closed.environment = {unreadableLocale};
+        const ToolRun run = runView(c.args, job, closed);
+        EXPECT_EQ(run.status, 0) << c.what;
+        if (!closed.outputClosed) {
+            EXPECT_EQ(run.out, whole.out) << c.what;
+        }
+        for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+            // Compared whole: a difference would print every byte of both.
+            EXPECT_TRUE(withoutCreationDate(readFile(dir.file(c.outputs[i]))) == written[i]) << c.what << ": " << c.outputs[i];
+        }
+    }
+    // A job for standard input closed is none.
+    const ToolRun noInput = runView({"-", "-o", dir.file("y.pdf")}, job, closedDescriptors({STDIN_FILENO}));
+    EXPECT_EQ(noInput.status, 1);
+    EXPECT_EQ(noInput.err, "tovanview: standard input is closed; there is no job to read\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("y.pdf")));
 }
 
 TEST(Jobs, AnOutputThatCannotBeWrittenIsNamed) {

@@ -11,8 +11,9 @@
 
 namespace tovan::testing {
 
-inline ToolRun runView(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null") {
-    return runProgram(TOVANVIEW_PATH, "tovanview", arguments, inputPath);
+inline ToolRun runView(const std::vector<std::string>& arguments, const std::string& inputPath = "/dev/null",
+                       const RunStart& start = {}) {
+    return runProgram(TOVANVIEW_PATH, "tovanview", arguments, inputPath, "", start);
 }
 
 // The chart tool's job with `chartArgs`, drawn into PNG files dir/page-N.png at `dpi`, smooth
