@@ -42,6 +42,11 @@ constexpr std::size_t largestBitmap = std::size_t{1} << 22;
 // 65,535 glyphs of 44 by 44 (GNU Unifont's 57,087 glyphs have 15 million). Beyond them the
 // font is refused.
 constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
+// The most bytes of outlines (the glyf table) made of a bitmap font, which bounds the memory a
+// conversion holds: 128 MB, ten times GNU Unifont's 12.8 MB. Pixels that meet only at their
+// corners take a contour each, so a font within the pixels above can still make some 650 MB of
+// outlines (65,000 checkerboards of 44 by 44); it is refused as soon as its outlines pass this.
+constexpr std::size_t largestOutlines = std::size_t{128} << 20;
 // A compressed font is unpacked in memory up to this size.
 constexpr std::size_t largestUnpackedFont = std::size_t{256} << 20;
 constexpr std::uint16_t symbolCodePage = 0xF000;
@@ -301,7 +306,10 @@ std::size_t bytesOfCode(std::uint32_t code, CodeForm form, char* bytes) {
             return 1;
         case CodeForm::euc:
         case CodeForm::eucThird: {
-            if (code > 0xFFFF || !inSet) return 0;
+            // A font names the set's codes by their two 7-bit bytes (encoding 0 of X) or as the
+            // bytes of its EUC form, both with the high bit set (encoding 1, 0xA1A1 to 0xFEFE).
+            const bool eucForm = high >= 0xA1 && high <= 0xFE && low >= 0xA1 && low <= 0xFE;
+            if (code > 0xFFFF || !(inSet || eucForm)) return 0;
             std::size_t n = 0;
             if (form == CodeForm::eucThird) bytes[n++] = static_cast<char>(0x8F);
             bytes[n++] = static_cast<char>(high | 0x80);
@@ -357,12 +365,20 @@ ConversionError readRegistryCodes(FT_Face face, std::vector<CodeOfGlyph>& unicod
         return failure.error;
     }
     char bytes[4];
-    for (const CodeOfGlyph& entry : codesOf(face)) {
+    const std::vector<CodeOfGlyph> codes = codesOf(face);
+    for (const CodeOfGlyph& entry : codes) {
         const std::size_t length = bytesOfCode(entry.code, codeForm, bytes);
         const std::uint32_t character = length == 0 ? 0 : unicodeOf(converter, bytes, length);
         if (character != 0 || (length == 1 && bytes[0] == 0)) unicode.push_back({character, entry.glyph});
     }
     iconv_close(converter);
+    // Codes that are none of the table's (another form of them, or another set's) would make
+    // a font that maps nothing.
+    if (unicode.empty() && !codes.empty()) {
+        fail(failure, ConversionError::unmappedCodes);
+        std::snprintf(failure.detail, sizeof failure.detail, "%s-%s", registry, encoding);
+        return failure.error;
+    }
     return ConversionError::none;
 }
 
@@ -373,6 +389,14 @@ ConversionError readCharacterMap(FT_Face face, CharacterMap& map, ConversionFail
     std::vector<CodeOfGlyph> codes;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
         codes = codesOf(face);
+    } else if (FT_IS_SFNT(face) && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+        // A Windows symbol map holds its codes in the symbol page already (or, in old fonts,
+        // as single bytes): taken as the font's own codes, and moved into the page below.
+        map.symbol = true;
+        codes = codesOf(face);
+        for (CodeOfGlyph& entry : codes) {
+            if (entry.code >= symbolCodePage && entry.code <= symbolCodePage + 0xFFu) entry.code -= symbolCodePage;
+        }
     } else if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
         if (!FT_IS_SFNT(face)) {
             if (const auto error = readRegistryCodes(face, codes, map.symbol, failure); error != ConversionError::none) {
@@ -466,6 +490,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, FontMetrics&
         if (const auto error = appendGlyph(glyph, outline, out, glyf, tables, failure); error != ConversionError::none) {
             return error;
         }
+        if (out.size() - glyf > largestOutlines) return fail(failure, ConversionError::outlinesTooLarge);
         const GlyphFacts& facts = tables.glyphs[glyph];
         // The left side bearing is the glyph's xMin: it is drawn where its squares are.
         metrics.horizontal.add(facts.advance, facts.box.xMin, facts.box.xMax - facts.box.xMin, facts.hasOutline);

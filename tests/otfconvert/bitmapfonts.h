@@ -13,14 +13,21 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "otfconvert/freetypeface.h"
+#include "sfnt/cmapwriter.h"
+#include "sfnt/directory.h"
+#include "sfnt/writer.h"
 
 namespace tovan::testing {
 
@@ -76,6 +83,32 @@ inline std::string fixtureBdf(const std::string& registry = "ISO10646", const st
     return text + "ENDFONT\n";
 }
 
+// A hostile bitmap font: `glyphs` glyphs, each the same 44 x 44 checkerboard, at codes from
+// 0x20 (past the surrogates). Its 968 inked pixels of a glyph meet only at their corners, so
+// each is a contour of its own: some 10 KB of outlines a glyph from 242 bytes of bitmap, and
+// gzip-compressed the font is small. 65,000 of them (126 million pixels) make 480 KB compressed.
+inline std::string checkerboardBdf(int glyphs) {
+    constexpr int size = 44;
+    std::string bitmap;
+    for (int r = 0; r < size; ++r) {
+        char hex[16];
+        std::uint64_t bits = 0;
+        for (int c = 0; c < size; ++c) bits = bits << 1 | ((r + c) % 2 == 0 ? 1u : 0u);
+        std::snprintf(hex, sizeof hex, "%012llX\n", static_cast<unsigned long long>(bits << 4));
+        bitmap += hex;
+    }
+    std::string text = "STARTFONT 2.1\nFONT -test-checkerboard-medium-r-normal--44-440-75-75-c-440-ISO10646-1\n"
+                       "SIZE 44 75 75\nFONTBOUNDINGBOX 44 44 0 -4\nSTARTPROPERTIES 5\nFAMILY_NAME \"Checkerboard\"\n"
+                       "FONT_ASCENT 40\nFONT_DESCENT 4\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                       "ENDPROPERTIES\nCHARS " + std::to_string(glyphs) + "\n";
+    for (int i = 0; i < glyphs; ++i) {
+        const int code = 0x20 + i < 0xD800 ? 0x20 + i : 0xE000 + i - (0xD800 - 0x20);
+        text += "STARTCHAR g" + std::to_string(i) + "\nENCODING " + std::to_string(code) +
+                "\nSWIDTH 1000 0\nDWIDTH 44 0\nBBX 44 44 0 -4\nBITMAP\n" + bitmap + "ENDCHAR\n";
+    }
+    return text + "ENDFONT\n";
+}
+
 inline void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // `path` gzip-compressed into `path`.gz; returns the new name.
@@ -97,6 +130,32 @@ inline std::string pcfOf(const std::string& bdf) {
     const std::string pcf = bdf.substr(0, bdf.rfind('.')) + ".pcf";
     const std::string command = std::string(bdftopcfPath) + " -o '" + pcf + "' '" + bdf + "'";
     return std::system(command.c_str()) == 0 ? pcf : std::string();
+}
+
+// The sfnt font of bitmap strikes (strikes.ttf: glyph 1 "A", glyph 2 "x") with a Windows symbol
+// map in place of its Unicode one, as symbol fonts have them: A at 0xF041 and x at 0xF078,
+// and x also at 0x78, as old symbol fonts list their codes. Written to `path`; false when the
+// fixture cannot be read.
+inline bool writeSymbolStrikes(const std::string& path) {
+    std::ifstream in(std::string(BITMAP_FIXTURES) + "/strikes.ttf", std::ios::binary);
+    const std::vector<std::uint8_t> source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ByteView view(source);
+    const auto directory = TableDirectory::read(view);
+    if (!directory || !directory->find(tableTag("cmap"))) return false;
+    ByteBuffer font;
+    SfntWriter writer(font, directory->size());
+    for (std::uint16_t i = 0; i < directory->size(); ++i) {
+        const TableRecord record = directory->record(i);
+        if (record.tag == tableTag("cmap")) continue;
+        const auto body = view.slice(record.offset, record.length);
+        if (!body) return false;
+        writer.addTable(record.tag, *body);
+    }
+    const CodeGlyph codes[] = {{0x78, 2}, {0xF041, 1}, {0xF078, 2}};
+    if (writeFontCmapTable(writer, codes, {}, true) != CmapWrite::written || !writer.finish()) return false;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.view().bytes().data()),
+                                                 static_cast<std::streamsize>(font.size()));
+    return true;
 }
 
 // The inked pixels of a glyph image, by x to the right and y up (the pixel above the
