@@ -232,9 +232,21 @@ private:
         int direction = std::countr_zero(leaving);
         while (true) {
             leaving_[at] = static_cast<std::uint8_t>(leaving & ~(1u << direction));
-            x += stepX[direction];
-            y += stepY[direction];
-            at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step_[direction]);
+            const int dx = stepX[direction], dy = stepY[direction];
+            const std::ptrdiff_t step = step_[direction];
+            x += dx;
+            y += dy;
+            at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step);
+            // Straight on through corners off the path whose one edge left goes on the same
+            // way: their other edges, if any, are walked already, so the walk cannot come back
+            // to them, and they are no turn of any loop: they need no place on the path.
+            const auto straight = static_cast<std::uint8_t>(1u << direction);
+            while (leaving_[at] == straight && onPath_[at] < 0) {
+                leaving_[at] = 0;
+                x += dx;
+                y += dy;
+                at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step);
+            }
             if (onPath_[at] < 0) {
                 onPath_[at] = static_cast<std::int32_t>(length);
                 path[length++] = {x, y, at, direction};
