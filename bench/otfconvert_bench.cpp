@@ -347,7 +347,7 @@ void BM_BitmapRunBesideFloor(benchmark::State& state) {
 BENCHMARK(BM_BitmapRunBesideFloor)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // ---- A hostile bitmap font: 480 KB gzip-compressed, 65,000 glyphs of the same 44 x 44
-// checkerboard, whose outlines would take some 650 MB. The -t run writing its job to a file:
+// checkerboard, whose outlines would take some 680 MB. The -t run writing its job to a file:
 // `peak_heap_MB` the peak of the heap during the run (the font unpacked, FreeType's face and
 // the outlines made until the font is refused), `status` the run's.
 void BM_HostileBitmapFontPeakHeap(benchmark::State& state) {

@@ -45,7 +45,7 @@ constexpr std::size_t largestBitmap = std::size_t{1} << 22;
 constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
 // The most bytes of outlines (the glyf table) made of a bitmap font, which bounds the memory a
 // conversion holds: 128 MB, ten times GNU Unifont's 12.8 MB. Pixels that meet only at their
-// corners take a contour each, so a font within the pixels above can still make some 650 MB of
+// corners take a contour each, so a font within the pixels above can still make some 680 MB of
 // outlines (65,000 checkerboards of 44 by 44); it is refused as soon as its outlines pass this.
 constexpr std::size_t largestOutlines = std::size_t{128} << 20;
 // A compressed font is unpacked in memory up to this size.
