@@ -1,8 +1,9 @@
 // Bitmap fonts made outlines: every glyph of a small BDF font, of its PCF form (plain and
 // gzip-compressed) and of an installed misc-fixed font, drawn by FreeType at the strike's
 // size, is exactly its pixels; the contours are as few as the pixels allow, none touching
-// itself; the character maps of other registries go through their tables; and the fonts that
-// cannot be made outlines are refused with the reason.
+// itself; the character maps of other registries go through their tables (two-byte codes in
+// either form), an sfnt's symbol map stays in the symbol page; and the fonts that cannot be
+// made outlines, or whose outlines pass their bound, are refused with the reason.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
