@@ -8,7 +8,8 @@
 // disturbs less. Beside them the whole -t run of the Noto face and the -t -n run of the
 // instance, all 256 blocks. Each reports the peak of the process's heap during the work,
 // counted by a malloc that wraps the C library's for this program (FreeType's memory included).
-// Last, the -t run of GNU Unifont's PCF beside reading the font and writing its job.
+// Last, the -t run of GNU Unifont's PCF beside reading the font and writing its job, and the
+// peak of the heap in the -t run of a small hostile bitmap font.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "otfconvert/instance.h"
 #include "otfconvert/otfconvert.h"
 #include "otfconvert/type1.h"
+#include "otfconvert/hostilefonts.h"
 #include "support/scratchdir.h"
 #include "tovanchart/run.h"
 
@@ -342,6 +345,33 @@ void BM_BitmapRunBesideFloor(benchmark::State& state) {
     state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(job)) / 1e6;
 }
 BENCHMARK(BM_BitmapRunBesideFloor)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// ---- A hostile bitmap font: 480 KB gzip-compressed, 65,000 glyphs of the same 44 x 44
+// checkerboard, whose outlines would take some 680 MB. The -t run writing its job to a file:
+// `peak_heap_MB` the peak of the heap during the run (the font unpacked, FreeType's face and
+// the outlines made until the font is refused), `status` the run's.
+void BM_HostileBitmapFontPeakHeap(benchmark::State& state) {
+    tovan::testing::ScratchDir dir;
+    const std::string bdf = dir.file("checkerboard.bdf"), job = dir.file("chart.job");
+    {
+        std::ofstream(bdf, std::ios::binary) << tovan::testing::checkerboardBdf(65000);
+    }
+    const std::string font = tovan::testing::gzipCopy(bdf);
+    std::filesystem::remove(bdf);
+    std::size_t peak = 0;
+    int status = 0;
+    for (auto _ : state) {
+        const std::size_t base = heap::start();
+        const auto start = Clock::now();
+        status = chartRun(font, job);
+        state.SetIterationTime(secondsSince(start));
+        peak = heap::peak - base;
+    }
+    state.counters["font_KB"] = static_cast<double>(std::filesystem::file_size(font)) / 1e3;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["status"] = status;
+}
+BENCHMARK(BM_HostileBitmapFontPeakHeap)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

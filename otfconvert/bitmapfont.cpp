@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstdio>
@@ -42,6 +43,11 @@ constexpr std::size_t largestBitmap = std::size_t{1} << 22;
 // 65,535 glyphs of 44 by 44 (GNU Unifont's 57,087 glyphs have 15 million). Beyond them the
 // font is refused.
 constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
+// The most bytes of outlines (the glyf table) made of a bitmap font, which bounds the memory a
+// conversion holds: 128 MB, ten times GNU Unifont's 12.8 MB. Pixels that meet only at their
+// corners take a contour each, so a font within the pixels above can still make some 680 MB of
+// outlines (65,000 checkerboards of 44 by 44); it is refused as soon as its outlines pass this.
+constexpr std::size_t largestOutlines = std::size_t{128} << 20;
 // A compressed font is unpacked in memory up to this size.
 constexpr std::size_t largestUnpackedFont = std::size_t{256} << 20;
 constexpr std::uint16_t symbolCodePage = 0xF000;
@@ -56,13 +62,18 @@ enum Direction : std::uint8_t { east, south, west, north };
 constexpr int stepX[] = {1, 0, -1, 0};
 constexpr int stepY[] = {0, -1, 0, 1};
 
-// One glyph's pixels and the edges between inked and blank ones. The lattice's corners are
-// numbered row by row from the bottom left: (x, y) with x to `width`, y to `rows`, y up.
+// One glyph's pixels and the edges between inked and blank ones. The pixels are held as bits,
+// a row of them in whole 64-bit words (pixel x at bit x % 64 of word x / 64), with a blank row
+// above and below and at least one blank bit after each row, so that the edges of a row come
+// of a few operations on its words and its neighbours' and no neighbour needs a bounds check.
+// The lattice's corners are numbered row by row from the bottom left: (x, y) with x to
+// `width`, y to `rows`, y up.
 class PixelTracer {
-    // A corner on a walk's path.
+    // A corner on a walk's path, and the direction of the step that reached it.
     struct PathCorner {
         int x, y;
         std::size_t corner;
+        int arrival;
     };
 
 public:
@@ -71,27 +82,42 @@ public:
     void read(const FT_Bitmap& bitmap) {
         width_ = static_cast<int>(bitmap.width);
         rows_ = static_cast<int>(bitmap.rows);
-        stride_ = std::size_t(width_) + 2;
-        inked_.assign(stride_ * (std::size_t(rows_) + 2), 0);  // with a blank border all round
+        words_ = std::size_t(width_) / 64 + 1;
+        inked_.assign(words_ * (std::size_t(rows_) + 2), 0);  // with a blank row above and below
         const unsigned greatest = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 255u;
         // A negative pitch lists the rows from the bottom up.
         const std::ptrdiff_t pitch = std::abs(bitmap.pitch);
         for (int r = 0; r < rows_; ++r) {
             const int stored = bitmap.pitch >= 0 ? r : rows_ - 1 - r;
             const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(stored) * pitch;
-            std::uint8_t* cells = inked_.data() + cellAt(0, rows_ - 1 - r);
+            std::uint64_t* row = rowOf(rows_ - 1 - r);
+            const auto ink = [row](int c) { row[c >> 6] |= std::uint64_t{1} << (c & 63); };
             switch (bitmap.pixel_mode) {
-                case FT_PIXEL_MODE_MONO:
-                    for (int c = 0; c < width_; ++c) cells[c] = (line[c >> 3] >> (7 - (c & 7))) & 1;
+                case FT_PIXEL_MODE_MONO: {
+                    // A byte's pixels run from its high bit: reversed, they are the row's bits.
+                    const int whole = width_ >> 3;
+                    for (int b = 0; b < whole; ++b) {
+                        row[b >> 3] |= std::uint64_t{reversedBits[line[b]]} << (8 * (b & 7));
+                    }
+                    for (int c = whole << 3; c < width_; ++c) {
+                        if ((line[c >> 3] >> (7 - (c & 7))) & 1) ink(c);
+                    }
                     break;
+                }
                 case FT_PIXEL_MODE_GRAY2:
-                    for (int c = 0; c < width_; ++c) cells[c] = ((line[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 2 >= 3;
+                    for (int c = 0; c < width_; ++c) {
+                        if (((line[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 2 >= 3) ink(c);
+                    }
                     break;
                 case FT_PIXEL_MODE_GRAY4:
-                    for (int c = 0; c < width_; ++c) cells[c] = ((line[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 2 >= 15;
+                    for (int c = 0; c < width_; ++c) {
+                        if (((line[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 2 >= 15) ink(c);
+                    }
                     break;
                 default:
-                    for (int c = 0; c < width_; ++c) cells[c] = line[c] * 2u >= greatest;
+                    for (int c = 0; c < width_; ++c) {
+                        if (line[c] * 2u >= greatest) ink(c);
+                    }
                     break;
             }
         }
@@ -108,27 +134,81 @@ public:
             leaving_.assign(corners, 0);
             onPath_.assign(corners, -1);
         }
+        const int line = width_ + 1;
+        step_[east] = 1;
+        step_[south] = -line;
+        step_[west] = -1;
+        step_[north] = line;
+        // The filled side is on the right of each edge: clockwise around the pixel. Pixel
+        // (x, y) has an edge east from corner (x, y + 1) when the pixel above is blank, south
+        // from (x + 1, y + 1) when the one on its right is, west from (x + 1, y) when the one
+        // below is, and north from (x, y) when the one on its left is.
         for (int y = 0; y < rows_; ++y) {
-            const std::uint8_t* cell = inked_.data() + cellAt(0, y);
-            for (int x = 0; x < width_; ++x, ++cell) {
-                if (*cell == 0) continue;
-                // The filled side is on the right of each edge: clockwise around the pixel.
-                if (cell[stride_] == 0) leave(x, y + 1, east);
-                if (cell[1] == 0) leave(x + 1, y + 1, south);
-                if (*(cell - stride_) == 0) leave(x + 1, y, west);
-                if (*(cell - 1) == 0) leave(x, y, north);
+            const std::uint64_t* row = rowOf(y);
+            const std::uint64_t* above = rowOf(y + 1);
+            const std::uint64_t* below = rowOf(y - 1);
+            for (std::size_t k = 0; k < words_; ++k) {
+                const std::uint64_t inked = row[k];
+                if (inked == 0) continue;
+                const std::uint64_t onLeft = inked << 1 | (k > 0 ? row[k - 1] >> 63 : 0);
+                const std::uint64_t onRight = inked >> 1 | (k + 1 < words_ ? row[k + 1] << 63 : 0);
+                const int x0 = static_cast<int>(64 * k);
+                leaveAll(inked & ~above[k], corner(x0, y + 1), east);
+                leaveAll(inked & ~onRight, corner(x0 + 1, y + 1), south);
+                leaveAll(inked & ~below[k], corner(x0 + 1, y), west);
+                leaveAll(inked & ~onLeft, corner(x0, y), north);
             }
         }
-        for (std::size_t corner = 0; corner < corners; ++corner) {
-            if (leaving_[corner] != 0) walkFrom(corner, left, bottom, unit, outline);
+        // The corners in their order, eight at a time where none of them has an edge left.
+        for (std::size_t at = 0; at < corners;) {
+            if (at + 8 <= corners) {
+                std::uint64_t eight;
+                std::memcpy(&eight, leaving_.data() + at, 8);
+                if (eight == 0) {
+                    at += 8;
+                    continue;
+                }
+            }
+            if (leaving_[at] != 0) walkFrom(at, left, bottom, unit, outline);
+            ++at;
         }
     }
 
 private:
-    // Pixel (x, y) of the bordered grid.
-    std::size_t cellAt(int x, int y) const { return (std::size_t(y) + 1) * stride_ + std::size_t(x) + 1; }
+    // The bytes of a byte's bits in the other order.
+    static constexpr std::array<std::uint8_t, 256> reversedBits = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (unsigned b = 0; b < 256; ++b) {
+            unsigned reversed = 0;
+            for (unsigned i = 0; i < 8; ++i) reversed |= ((b >> i) & 1u) << (7 - i);
+            table[b] = static_cast<std::uint8_t>(reversed);
+        }
+        return table;
+    }();
+
+    // The step after one in direction `heading` at a corner with the edges `leaving`: the left
+    // turn where there is one, else the first of them.
+    static constexpr std::array<std::array<std::uint8_t, 16>, 4> nextStep = [] {
+        std::array<std::array<std::uint8_t, 16>, 4> table{};
+        for (unsigned heading = 0; heading < 4; ++heading) {
+            const unsigned leftTurn = (heading + 3) & 3;
+            for (unsigned leaving = 1; leaving < 16; ++leaving) {
+                table[heading][leaving] = static_cast<std::uint8_t>(
+                    (leaving & (1u << leftTurn)) != 0 ? leftTurn : static_cast<unsigned>(std::countr_zero(leaving)));
+            }
+        }
+        return table;
+    }();
+
+    // Pixel row y (-1 and `rows` the blank ones).
+    std::uint64_t* rowOf(int y) { return inked_.data() + (std::size_t(y) + 1) * words_; }
     std::size_t corner(int x, int y) const { return std::size_t(y) * (width_ + 1) + x; }
-    void leave(int x, int y, Direction direction) { leaving_[corner(x, y)] |= static_cast<std::uint8_t>(1u << direction); }
+    // An edge in `direction` from the corner `first` plus each bit's place in `bits`.
+    void leaveAll(std::uint64_t bits, std::size_t first, Direction direction) {
+        for (; bits != 0; bits &= bits - 1) {
+            leaving_[first + static_cast<std::size_t>(std::countr_zero(bits))] |= static_cast<std::uint8_t>(1u << direction);
+        }
+    }
 
     // Follows the edges from `start` until none is left there. At a corner where two inked
     // pixels touch only diagonally, two edges leave; the walk turns left, on to the other
@@ -139,54 +219,71 @@ private:
     // The fill is the same whichever way the edges are joined: each is a side between an
     // inked pixel, on its right, and a blank one.
     void walkFrom(std::size_t start, std::int32_t left, std::int32_t bottom, std::int32_t unit, TrueTypeOutline& outline) {
-        path_.clear();
+        // A corner is on the path at most once: the path is never longer than the corners.
+        if (path_.size() < leaving_.size()) path_.resize(leaving_.size());
+        PathCorner* const path = path_.data();
         int x = static_cast<int>(start % (width_ + 1)), y = static_cast<int>(start / (width_ + 1));
-        path_.push_back({x, y, start});
+        path[0] = {x, y, start, -1};
+        std::size_t length = 1;
         onPath_[start] = 0;
         std::size_t at = start;
-        int heading = -1;
-        while (leaving_[at] != 0) {
-            const std::uint8_t leaving = leaving_[at];
-            int direction = std::countr_zero(leaving);
-            const int leftTurn = (heading + 3) & 3;
-            if (heading >= 0 && (leaving & (1u << leftTurn)) != 0) direction = leftTurn;
+        // The first step takes the first edge there is; each later one the left turn if it can.
+        std::uint8_t leaving = leaving_[at];
+        int direction = std::countr_zero(leaving);
+        while (true) {
             leaving_[at] = static_cast<std::uint8_t>(leaving & ~(1u << direction));
-            x += stepX[direction];
-            y += stepY[direction];
-            heading = direction;
-            at = corner(x, y);
-            if (onPath_[at] < 0) {
-                onPath_[at] = static_cast<std::int32_t>(path_.size());
-                path_.push_back({x, y, at});
-                continue;
+            const int dx = stepX[direction], dy = stepY[direction];
+            const std::ptrdiff_t step = step_[direction];
+            x += dx;
+            y += dy;
+            at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step);
+            // Straight on through corners off the path whose one edge left goes on the same
+            // way: their other edges, if any, are walked already, so the walk cannot come back
+            // to them, and they are no turn of any loop: they need no place on the path.
+            const auto straight = static_cast<std::uint8_t>(1u << direction);
+            while (leaving_[at] == straight && onPath_[at] < 0) {
+                leaving_[at] = 0;
+                x += dx;
+                y += dy;
+                at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step);
             }
-            const auto from = static_cast<std::size_t>(onPath_[at]);
-            addContour(std::span(path_).subspan(from), left, bottom, unit, outline);
-            for (std::size_t i = from + 1; i < path_.size(); ++i) onPath_[path_[i].corner] = -1;
-            path_.resize(from + 1);
+            if (onPath_[at] < 0) {
+                onPath_[at] = static_cast<std::int32_t>(length);
+                path[length++] = {x, y, at, direction};
+            } else {
+                const auto from = static_cast<std::size_t>(onPath_[at]);
+                addContour(std::span(path + from, length - from), direction, left, bottom, unit, outline);
+                for (std::size_t i = from + 1; i < length; ++i) onPath_[path[i].corner] = -1;
+                length = from + 1;
+            }
+            leaving = leaving_[at];
+            if (leaving == 0) break;
+            direction = nextStep[direction][leaving];
         }
-        for (const PathCorner& entry : path_) onPath_[entry.corner] = -1;
+        for (std::size_t i = 0; i < length; ++i) onPath_[path[i].corner] = -1;
     }
 
-    // A closed loop of corners as a contour: only the corners where it turns.
-    static void addContour(std::span<const PathCorner> loop, std::int32_t left, std::int32_t bottom, std::int32_t unit,
-                           TrueTypeOutline& outline) {
+    // A closed loop of corners, the last step back to its first in direction `closing`, as a
+    // contour: only the corners where it turns. A step never goes back the way it came (an
+    // edge has an inked pixel on one side only), so a corner is a turn where the directions
+    // into and out of it differ.
+    static void addContour(std::span<const PathCorner> loop, int closing, std::int32_t left, std::int32_t bottom,
+                           std::int32_t unit, TrueTypeOutline& outline) {
         const std::size_t n = loop.size();
         const std::size_t first = outline.points.size();
+        int into = closing;
         for (std::size_t i = 0; i < n; ++i) {
-            const PathCorner& before = loop[i == 0 ? n - 1 : i - 1];
-            const PathCorner& here = loop[i];
-            const PathCorner& after = loop[i + 1 == n ? 0 : i + 1];
-            const bool straight = (before.x == here.x && here.x == after.x) || (before.y == here.y && here.y == after.y);
-            if (straight) continue;
-            outline.points.push_back({left + here.x * unit, bottom + here.y * unit, true});
+            const int outOf = i + 1 == n ? closing : loop[i + 1].arrival;
+            if (into != outOf) outline.points.push_back({left + loop[i].x * unit, bottom + loop[i].y * unit, true});
+            into = outOf;
         }
         if (outline.points.size() > first) outline.contourEnds.push_back(static_cast<std::uint32_t>(outline.points.size() - 1));
     }
 
     int width_ = 0, rows_ = 0;
-    std::size_t stride_ = 2;
-    std::vector<std::uint8_t> inked_;    // by pixel, row by row from the bottom, in a blank border
+    std::size_t words_ = 1;             // of a row of pixels
+    std::ptrdiff_t step_[4] = {};       // from a corner to the next one, by direction
+    std::vector<std::uint64_t> inked_;   // by row of pixels from the bottom, in blank rows
     std::vector<std::uint8_t> leaving_;  // by corner: the directions of the edges not yet walked that leave it
     std::vector<std::int32_t> onPath_;   // by corner: its place on the walk's path, or -1
     std::vector<PathCorner> path_;
@@ -301,7 +398,10 @@ std::size_t bytesOfCode(std::uint32_t code, CodeForm form, char* bytes) {
             return 1;
         case CodeForm::euc:
         case CodeForm::eucThird: {
-            if (code > 0xFFFF || !inSet) return 0;
+            // A font names the set's codes by their two 7-bit bytes (encoding 0 of X) or as the
+            // bytes of its EUC form, both with the high bit set (encoding 1, 0xA1A1 to 0xFEFE).
+            const bool eucForm = high >= 0xA1 && high <= 0xFE && low >= 0xA1 && low <= 0xFE;
+            if (code > 0xFFFF || !(inSet || eucForm)) return 0;
             std::size_t n = 0;
             if (form == CodeForm::eucThird) bytes[n++] = static_cast<char>(0x8F);
             bytes[n++] = static_cast<char>(high | 0x80);
@@ -357,12 +457,20 @@ ConversionError readRegistryCodes(FT_Face face, std::vector<CodeOfGlyph>& unicod
         return failure.error;
     }
     char bytes[4];
-    for (const CodeOfGlyph& entry : codesOf(face)) {
+    const std::vector<CodeOfGlyph> codes = codesOf(face);
+    for (const CodeOfGlyph& entry : codes) {
         const std::size_t length = bytesOfCode(entry.code, codeForm, bytes);
         const std::uint32_t character = length == 0 ? 0 : unicodeOf(converter, bytes, length);
         if (character != 0 || (length == 1 && bytes[0] == 0)) unicode.push_back({character, entry.glyph});
     }
     iconv_close(converter);
+    // Codes that are none of the table's (another form of them, or another set's) would make
+    // a font that maps nothing.
+    if (unicode.empty() && !codes.empty()) {
+        fail(failure, ConversionError::unmappedCodes);
+        std::snprintf(failure.detail, sizeof failure.detail, "%s-%s", registry, encoding);
+        return failure.error;
+    }
     return ConversionError::none;
 }
 
@@ -373,6 +481,14 @@ ConversionError readCharacterMap(FT_Face face, CharacterMap& map, ConversionFail
     std::vector<CodeOfGlyph> codes;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
         codes = codesOf(face);
+    } else if (FT_IS_SFNT(face) && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+        // A Windows symbol map holds its codes in the symbol page already (or, in old fonts,
+        // as single bytes): taken as the font's own codes, and moved into the page below.
+        map.symbol = true;
+        codes = codesOf(face);
+        for (CodeOfGlyph& entry : codes) {
+            if (entry.code >= symbolCodePage && entry.code <= symbolCodePage + 0xFFu) entry.code -= symbolCodePage;
+        }
     } else if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
         if (!FT_IS_SFNT(face)) {
             if (const auto error = readRegistryCodes(face, codes, map.symbol, failure); error != ConversionError::none) {
@@ -466,6 +582,7 @@ ConversionError writeGlyphs(FT_Face face, std::uint32_t glyphCount, FontMetrics&
         if (const auto error = appendGlyph(glyph, outline, out, glyf, tables, failure); error != ConversionError::none) {
             return error;
         }
+        if (out.size() - glyf > largestOutlines) return fail(failure, ConversionError::outlinesTooLarge);
         const GlyphFacts& facts = tables.glyphs[glyph];
         // The left side bearing is the glyph's xMin: it is drawn where its squares are.
         metrics.horizontal.add(facts.advance, facts.box.xMin, facts.box.xMax - facts.box.xMin, facts.hasOutline);

@@ -29,9 +29,12 @@ std::uint32_t unitsPerPixel(std::uint32_t pixelsPerEm);
 // Face `faceIndex` of the bitmap font at `path` (gzip-compressed or not), or held in `bytes`.
 // Character maps: a Unicode one (ISO 10646, ISO 8859-1, or an sfnt's) as it stands; another
 // registry's codes through the C library's iconv table of that encoding, a two-byte one
-// (JIS X 0208, GB 2312, KS C 5601) through its EUC form; the codes of a font's own encoding
-// (FontSpecific) in the symbol page at 0xF000. An encoding iconv has no table for is refused with
-// ConversionError::unknownEncoding, its name in the failure's detail.
+// (JIS X 0208, GB 2312, KS C 5601) through its EUC form, its codes given as 7-bit bytes or
+// already in that form; the codes of a font's own encoding (FontSpecific) and of an sfnt's
+// Windows symbol map in the symbol page at 0xF000. An encoding iconv has no table for is
+// refused with ConversionError::unknownEncoding, codes none of which its table has with
+// ConversionError::unmappedCodes, the encoding's name in the failure's detail. A font whose
+// outlines would pass 128 MB is refused with ConversionError::outlinesTooLarge.
 bool convertBitmapFontFile(const char* path, std::uint32_t faceIndex, StrikeChoice strike, ConvertedFont& font,
                            ConversionFailure& failure);
 bool convertBitmapFontBytes(std::span<const std::uint8_t> bytes, std::uint32_t faceIndex, StrikeChoice strike,

@@ -59,16 +59,23 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
     }
 
     // Flags and both coordinate arrays are gathered first: the flags precede them. Each
-    // point takes one flag and at most two bytes in each array.
-    thread_local std::vector<std::uint8_t> flags, xs, ys;
-    flags.resize(points.size());
-    xs.resize(2 * points.size());
-    ys.resize(2 * points.size());
-    std::uint8_t* x = xs.data();
-    std::uint8_t* y = ys.data();
+    // point takes one flag and at most two bytes in each array. They are reached through
+    // plain pointers and counts: a byte written may alias any vector's insides, and a
+    // thread_local one costs a call to find whenever it is read again.
+    thread_local std::vector<std::uint8_t> flagBuffer, xs, ys;
+    const std::size_t count = points.size();
+    flagBuffer.resize(count);
+    xs.resize(2 * count);
+    ys.resize(2 * count);
+    std::uint8_t* const flags = flagBuffer.data();
+    const GridPoint* const point = points.data();
+    std::uint8_t* const xStart = xs.data();
+    std::uint8_t* const yStart = ys.data();
+    std::uint8_t* x = xStart;
+    std::uint8_t* y = yStart;
     GridPoint previous{0, 0, true};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const GridPoint& p = points[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const GridPoint& p = point[i];
         const std::int32_t dx = p.x - previous.x;
         const std::int32_t dy = p.y - previous.y;
         if (!fitsStep(dx) || !fitsStep(dy)) return GlyphRecordResult::stepTooLarge;
@@ -77,20 +84,20 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
                                              encodeStep(dy, yShortFlag, ySameOrPositiveFlag, y));
         previous = p;
     }
-    const auto xBytes = static_cast<std::size_t>(x - xs.data());
-    const auto yBytes = static_cast<std::size_t>(y - ys.data());
+    const auto xBytes = static_cast<std::size_t>(x - xStart);
+    const auto yBytes = static_cast<std::size_t>(y - yStart);
 
     // The record is written in room for its longest form, then cut to what it took.
     const std::size_t start = glyf.size();
-    glyf.resize(start + 12 + 2 * contours + flags.size() + xBytes + yBytes + 1);
+    glyf.resize(start + 12 + 2 * contours + count + xBytes + yBytes + 1);
     std::uint8_t* out = glyf.data() + start;
     out = write16(out, static_cast<std::uint32_t>(contours));
     for (const std::int32_t v : {xMin, yMin, xMax, yMax}) out = write16(out, static_cast<std::uint32_t>(v));
     for (const std::uint32_t end : outline.contourEnds) out = write16(out, end);
     out = write16(out, 0);  // no instructions
-    for (std::size_t i = 0; i < flags.size();) {
+    for (std::size_t i = 0; i < count;) {
         std::size_t run = 1;
-        while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) ++run;
+        while (i + run < count && flags[i + run] == flags[i] && run < 256) ++run;
         if (run > 1) {
             *out++ = flags[i] | repeatFlag;
             *out++ = static_cast<std::uint8_t>(run - 1);
@@ -99,8 +106,8 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
         }
         i += run;
     }
-    out = std::copy_n(xs.data(), xBytes, out);
-    out = std::copy_n(ys.data(), yBytes, out);
+    out = std::copy_n(xStart, xBytes, out);
+    out = std::copy_n(yStart, yBytes, out);
     std::size_t length = static_cast<std::size_t>(out - (glyf.data() + start));
     if (length % 2 != 0) {
         *out = 0;  // padded to an even length

@@ -135,6 +135,8 @@ const char* conversionErrorText(ConversionError error) {
         case ConversionError::colourBitmaps: return "is a colour bitmap font, whose images have no outlines to make";
         case ConversionError::unknownEncoding: return "is a bitmap font in an encoding with no table to Unicode here:";
         case ConversionError::tooManyPixels: return "is a bitmap font of more pixels than are made outlines of (128 million)";
+        case ConversionError::outlinesTooLarge: return "is a bitmap font whose outlines would take more than 128 MB";
+        case ConversionError::unmappedCodes: return "is a bitmap font none of whose codes is a character of its encoding:";
     }
     return "cannot be converted";
 }

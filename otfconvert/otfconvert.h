@@ -51,13 +51,15 @@ enum class ConversionError : std::uint8_t {
     colourBitmaps,         // the strike's bitmaps are colour images
     unknownEncoding,       // the font's codes are of an encoding with no table to Unicode here
     tooManyPixels,         // a bitmap font's glyphs have more pixels together than are made outlines of
+    outlinesTooLarge,      // a bitmap font's outlines would take more bytes together than are made
+    unmappedCodes,         // none of a bitmap font's codes is a character of its encoding's table
 };
 
 struct ConversionFailure {
     ConversionError error = ConversionError::none;
     std::uint32_t glyph = 0;  // the glyph refused, for the errors that name one
     std::uint32_t faces = 0;  // the faces the file holds, for noFace
-    char detail[64] = {};     // the encoding, for unknownEncoding; the strikes there are, for noSuchStrike
+    char detail[64] = {};     // the encoding, for unknownEncoding and unmappedCodes; the strikes, for noSuchStrike
 };
 
 // The largest glyph record a download carries: 65,535 bytes of a character record less

@@ -1,9 +1,11 @@
 // The chart tool run on bitmap fonts as a user runs it: an installed misc-fixed .pcf.gz, a BDF
-// and its compressed PCF form written here, and an sfnt of bitmap strikes (its largest strike
-// and one chosen with -b), each with status 0 and the line of the conversion, and the font
-// tovandump --fonts rebuilds from the job drawing exactly the source's pixels, code by code;
-// and the bitmap fonts it refuses, before the output is created: an encoding with no table,
-// a strike the font does not have, a compressed file that is no bitmap font.
+// and its compressed PCF form written here, a two-byte BDF with its codes in EUC form, and an
+// sfnt of bitmap strikes (its largest strike and one chosen with -b, and the same with a
+// Windows symbol map, charted under the symbol mapping), each with status 0 and the line of
+// the conversion, and the font tovandump --fonts rebuilds from the job drawing exactly the
+// source's pixels, code by code; and the bitmap fonts it refuses, before the output is
+// created: an encoding with no table, codes none of which is in the encoding, a strike the
+// font does not have, a compressed file that is no bitmap font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,16 +27,25 @@ struct BitmapRun {
     FT_Int strike;  // the source's strike the job must hold
     std::string size;  // "W x H": the strike's average width and its height, as FreeType gives them
     unsigned glyphs;
+    int mapping = 590;
+    FT_ULong code = 0;  // a code the rebuilt font maps, of a source with no Unicode map
 };
 
 TEST(BitmapRun, TheToolMakesOutlinesOfTheFontAndTheRebuiltFontIsExactlyItsPixels) {
     ScratchDir dir;
     const std::string bdf = dir.file("pixels.bdf");
     writeText(bdf, fixtureBdf());
+    // GB 2312 in EUC form, its first code 0xB0A1 (U+554A); an sfnt with a Windows symbol map.
+    const std::string euc = dir.file("euc.bdf");
+    writeText(euc, fixtureBdf("GB2312.1980", "1", 0xB0A1 - 0x20));
+    const std::string symbol = dir.file("symbol.ttf");
+    ASSERT_TRUE(writeSymbolStrikes(symbol));
     std::vector<BitmapRun> runs{
         {bdf, {}, 0, "7 x 10", 8},
         {std::string(BITMAP_FIXTURES) + "/strikes.ttf", {}, 1, "6 x 12", 3},
         {std::string(BITMAP_FIXTURES) + "/strikes.ttf", {"-b", "8"}, 0, "4 x 8", 3},
+        {euc, {}, 0, "7 x 10", 8, 590, 0x554A},
+        {symbol, {"-m", "621"}, 1, "6 x 12", 3, 621, 0xF041},
     };
     if (const std::string pcf = pcfOf(bdf); !pcf.empty()) runs.push_back({gzipCopy(pcf), {}, 0, "7 x 10", 8});
     if (std::filesystem::exists(miscFixed)) {
@@ -53,7 +64,7 @@ TEST(BitmapRun, TheToolMakesOutlinesOfTheFontAndTheRebuiltFontIsExactlyItsPixels
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0], r.path + ": bitmap font of " + r.size + " pixels converted to outlines for download, " +
                                 std::to_string(r.glyphs) + " glyphs");
-        EXPECT_EQ(lines[2], r.path + " mapping = 590");
+        EXPECT_EQ(lines[2], r.path + " mapping = " + std::to_string(r.mapping));
         EXPECT_EQ(run.err, "");
 
         const std::string fonts = dir.file("fonts");
@@ -64,6 +75,12 @@ TEST(BitmapRun, TheToolMakesOutlinesOfTheFontAndTheRebuiltFontIsExactlyItsPixels
         FreeTypeFace source(r.path.c_str());
         ASSERT_TRUE(source);
         expectSamePixels(source.get(), r.strike, rebuilt, Compared::mappedGlyphs);
+        if (r.code != 0) {
+            FreeTypeFace made(rebuilt);
+            ASSERT_TRUE(made);
+            ASSERT_EQ(FT_Select_Charmap(made.get(), r.mapping == 621 ? FT_ENCODING_MS_SYMBOL : FT_ENCODING_UNICODE), 0);
+            EXPECT_NE(FT_Get_Char_Index(made.get(), r.code), 0u) << std::hex << r.code;
+        }
         std::filesystem::remove_all(fonts);
     }
 }
@@ -81,6 +98,8 @@ TEST(BitmapRun, ABitmapFontTheToolCannotChartIsRefusedBeforeAnythingIsWritten) {
     const BitmapRefusal cases[] = {
         {"an encoding with no table", fixtureBdf("NOSUCH", "7"), false, {},
          " is a bitmap font in an encoding with no table to Unicode here: NOSUCH-7\n", true},
+        {"codes of neither form of their set", fixtureBdf("GB2312.1980", "1", 0x30A1 - 0x20), false, {},
+         " is a bitmap font none of whose codes is a character of its encoding: GB2312.1980-1\n", true},
         {"a strike the font does not have", fixtureBdf(), false, {"-b", "9"},
          " has no strike of that many pixels; its strikes: 10\n", true},
         {"a compressed text file", "These are the fonts I want charted.\n", true, {},

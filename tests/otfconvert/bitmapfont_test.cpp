@@ -1,8 +1,9 @@
 // Bitmap fonts made outlines: every glyph of a small BDF font, of its PCF form (plain and
 // gzip-compressed) and of an installed misc-fixed font, drawn by FreeType at the strike's
 // size, is exactly its pixels; the contours are as few as the pixels allow, none touching
-// itself; the character maps of other registries go through their tables; and the fonts that
-// cannot be made outlines are refused with the reason.
+// itself; the character maps of other registries go through their tables (two-byte codes in
+// either form), an sfnt's symbol map stays in the symbol page; and the fonts that cannot be
+// made outlines, or whose outlines pass their bound, are refused with the reason.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -191,26 +192,36 @@ TEST(BitmapFont, TheCodesOfAnotherRegistryGoThroughItsTable) {
     const std::string jis = dir.file("jis.bdf");
     writeText(jis, fixtureBdf("JISX0208.1983", "0", 0x2400));
     EXPECT_TRUE(codesOf(converted(jis)).contains(0x306F));
+    // GB 2312 with its codes in EUC form (X's encoding 1), 0xB0A1 and on: 0xB0A1 is U+554A.
+    const std::string euc = dir.file("euc.bdf");
+    writeText(euc, fixtureBdf("GB2312.1980", "1", 0xB0A1 - 0x20));
+    const auto eucCodes = codesOf(converted(euc));
+    EXPECT_TRUE(eucCodes.contains(0x554A));
+    EXPECT_EQ(eucCodes.size(), fixtureGlyphs().size());
     // A font of its own encoding: its codes, in the symbol page.
     const std::string ownEncoding = dir.file("ownencoding.bdf");
     writeText(ownEncoding, fixtureBdf("FontSpecific", "0"));
     EXPECT_TRUE(codesOf(converted(ownEncoding), true).contains(0xF04F));
 
-    // An encoding the C library has no table for, and codes of a font's own encoding beyond a byte,
-    // which say nothing of their characters: refused, naming the encoding.
+    // An encoding the C library has no table for, codes of a font's own encoding beyond a byte,
+    // which say nothing of their characters, and codes none of which is in its set (a byte of
+    // the 7-bit form with one of the EUC form): refused, naming the encoding.
     const struct {
         const char* registry;
         const char* encoding;
         int codeShift;
         const char* named;
-    } refused[] = {{"NOSUCH", "7", 0, "NOSUCH-7"}, {"FontSpecific", "0", 0x100, "FontSpecific-0"}};
+        ConversionError error;
+    } refused[] = {{"NOSUCH", "7", 0, "NOSUCH-7", ConversionError::unknownEncoding},
+                   {"FontSpecific", "0", 0x100, "FontSpecific-0", ConversionError::unknownEncoding},
+                   {"GB2312.1980", "1", 0x30A1 - 0x20, "GB2312.1980-1", ConversionError::unmappedCodes}};
     for (const auto& c : refused) {
         const std::string file = dir.file("refused.bdf");
         writeText(file, fixtureBdf(c.registry, c.encoding, c.codeShift));
         ConvertedFont font;
         ConversionFailure failure;
         EXPECT_FALSE(convertBitmapFontFile(file.c_str(), 0, {}, font, failure)) << c.named;
-        EXPECT_EQ(failure.error, ConversionError::unknownEncoding) << c.named;
+        EXPECT_EQ(failure.error, c.error) << c.named;
         EXPECT_STREQ(failure.detail, c.named);
         EXPECT_TRUE(font.bytes.empty()) << c.named;
     }
@@ -237,6 +248,35 @@ TEST(BitmapFont, AFontWithoutSuchAStrikeOrWithoutStrikesIsRefused) {
     EXPECT_FALSE(convertBitmapFontFile(garbage.c_str(), 0, {}, font, failure));
     EXPECT_EQ(failure.error, ConversionError::unreadableFont);
     EXPECT_TRUE(font.bytes.empty());
+}
+
+TEST(BitmapFont, AnSfntOfStrikesWithASymbolMapKeepsItsCodesInTheSymbolPage) {
+    ScratchDir dir;
+    const std::string symbol = dir.file("symbol.ttf");
+    ASSERT_TRUE(writeSymbolStrikes(symbol));
+    const ConvertedFont font = converted(symbol);
+    const std::map<FT_ULong, FT_UInt> expected{{0xF041, 1}, {0xF078, 2}};
+    EXPECT_EQ(codesOf(font, true), expected);
+    EXPECT_TRUE(codesOf(font).empty()) << "no Unicode map beside the symbol one";
+    FreeTypeFace source(symbol.c_str());
+    ASSERT_TRUE(source);
+    expectSamePixels(source.get(), 1, font.bytes.view().bytes());
+}
+
+// Glyphs whose pixels meet only at corners make far more bytes of outlines than of bitmaps:
+// past the bound on the outlines, the font is refused, and nothing is kept of it.
+TEST(BitmapFont, AFontWhoseOutlinesPassTheirBoundIsRefused) {
+    ScratchDir dir;
+    const std::string bdf = dir.file("checkerboard.bdf");
+    writeText(bdf, checkerboardBdf(14000));
+    ConvertedFont font;
+    ConversionFailure failure;
+    EXPECT_FALSE(convertBitmapFontFile(bdf.c_str(), 0, {}, font, failure));
+    EXPECT_EQ(failure.error, ConversionError::outlinesTooLarge);
+    EXPECT_TRUE(font.bytes.empty());
+    // A thousand of them are an ordinary font.
+    writeText(bdf, checkerboardBdf(1000));
+    EXPECT_EQ(converted(bdf).glyphCount, 1001u);
 }
 
 }  // namespace

@@ -11,16 +11,22 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <zlib.h>
-
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "otfconvert/freetypeface.h"
+#include "hostilefonts.h"
+#include "sfnt/cmapwriter.h"
+#include "sfnt/directory.h"
+#include "sfnt/writer.h"
 
 namespace tovan::testing {
 
@@ -78,17 +84,6 @@ inline std::string fixtureBdf(const std::string& registry = "ISO10646", const st
 
 inline void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// `path` gzip-compressed into `path`.gz; returns the new name.
-inline std::string gzipCopy(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string compressed = path + ".gz";
-    gzFile out = gzopen(compressed.c_str(), "wb9");
-    gzwrite(out, bytes.data(), static_cast<unsigned>(bytes.size()));
-    gzclose(out);
-    return compressed;
-}
-
 inline constexpr const char* bdftopcfPath = "/usr/bin/bdftopcf";
 
 // The PCF form of the BDF font at `bdf`, made by bdftopcf; empty when it is not installed.
@@ -97,6 +92,32 @@ inline std::string pcfOf(const std::string& bdf) {
     const std::string pcf = bdf.substr(0, bdf.rfind('.')) + ".pcf";
     const std::string command = std::string(bdftopcfPath) + " -o '" + pcf + "' '" + bdf + "'";
     return std::system(command.c_str()) == 0 ? pcf : std::string();
+}
+
+// The sfnt font of bitmap strikes (strikes.ttf: glyph 1 "A", glyph 2 "x") with a Windows symbol
+// map in place of its Unicode one, as symbol fonts have them: A at 0xF041 and x at 0xF078,
+// and x also at 0x78, as old symbol fonts list their codes. Written to `path`; false when the
+// fixture cannot be read.
+inline bool writeSymbolStrikes(const std::string& path) {
+    std::ifstream in(std::string(BITMAP_FIXTURES) + "/strikes.ttf", std::ios::binary);
+    const std::vector<std::uint8_t> source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ByteView view(source);
+    const auto directory = TableDirectory::read(view);
+    if (!directory || !directory->find(tableTag("cmap"))) return false;
+    ByteBuffer font;
+    SfntWriter writer(font, directory->size());
+    for (std::uint16_t i = 0; i < directory->size(); ++i) {
+        const TableRecord record = directory->record(i);
+        if (record.tag == tableTag("cmap")) continue;
+        const auto body = view.slice(record.offset, record.length);
+        if (!body) return false;
+        writer.addTable(record.tag, *body);
+    }
+    const CodeGlyph codes[] = {{0x78, 2}, {0xF041, 1}, {0xF078, 2}};
+    if (writeFontCmapTable(writer, codes, {}, true) != CmapWrite::written || !writer.finish()) return false;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.view().bytes().data()),
+                                                 static_cast<std::streamsize>(font.size()));
+    return true;
 }
 
 // The inked pixels of a glyph image, by x to the right and y up (the pixel above the
