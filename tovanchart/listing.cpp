@@ -15,6 +15,7 @@
 #include "tovanchart/coverage.h"
 #include "tovanchart/facenames.h"
 #include "tovanchart/fontfile.h"
+#include "tovanchart/instance.h"
 #include "tovanchart/preparation.h"
 #include "tovanchart/truetypefont.h"
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
@@ -24,16 +25,6 @@
 namespace tovan {
 
 namespace {
-
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-// A tag as its letters, without the spaces that pad a short one (an axis's, for the design space).
-std::string tagText(std::uint32_t tag) {
-    const auto letters = tableTagLetters(tag);
-    std::string text(letters.begin(), letters.end());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-#endif
 
 // A text of the font (a name, a tag) as the listing prints it: a control character (C0, DEL,
 // or C1 in the UTF-8 text) as \x and its two hexadecimal digits, so that what the font holds
@@ -64,9 +55,8 @@ std::string printable(std::string_view text) {
 // What one face is and what charting it takes.
 struct FaceListing {
     FaceNames names;
-    const char* outlines = "";  // "TrueType outlines", ...
-    const char* charting = "";  // "as it is", "converted", ...
-    bool charts = false;        // the tool can download it
+    const char* outlines = "";            // "TrueType outlines", ...
+    const char* charting = "not charted";  // "charted as it is", "charted converted", ...
     bool variable = false;
 };
 
@@ -81,6 +71,18 @@ const char* outlinesText(FaceOutlines outlines, bool type1, bool cff2) {
     return "no outlines";
 }
 
+const char* chartingText(bool unpacked, bool converted) {
+    if (unpacked) return converted ? "charted unpacked and converted" : "charted unpacked";
+    return converted ? "charted converted" : "charted as it is";
+}
+
+// How far a face got towards the font the library registers.
+enum class FaceState {
+    ready,        // the font serves what a run registers
+    notCharted,   // a face no run charts (colour bitmaps only, no outlines): nothing to count
+    failed,       // what a run would do failed, after the line that says why
+};
+
 // One face: its file opened anew, so that what a face is made into serves that face alone.
 class FaceLister {
 public:
@@ -90,7 +92,10 @@ public:
     bool list(std::uint32_t face);
 
 private:
-    bool prepare(FontFile& font, std::uint32_t face, FaceListing& listing);
+    FaceState prepare(FontFile& font, std::uint32_t face, FaceListing& listing);
+    bool convert(FontFile& font, Conversion conversion, std::uint32_t face, PreparedFont& prepared) {
+        return runConversion(font, options_, conversion, face, face, prepared);
+    }
     bool countCodes(FontFile& font, std::uint32_t face, MappedSpan& span);
     void listDesignSpace(std::uint32_t face);
 
@@ -100,95 +105,56 @@ private:
     bool libraryReady_ = false;
 };
 
-bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
-
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-// Runs one conversion of the module on `face` and has `font` serve what it made; false after
-// printing why.
-bool runConversion(FontFile& font, const Options& options, std::uint32_t face,
-                   PrepareFaceFunction FontPreparer::*conversion, PreparedFont& prepared) {
-    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
-    if (preparer == nullptr) return false;
-    ConversionFailure failure;
-    prepared = PreparedFont{};
-    if (!(preparer->*conversion)(options.trueTypeName, face, &prepared, &failure)) {
-        std::printf("client: %s face %u: %s\n", options.trueTypeName, static_cast<unsigned>(face),
-                    preparer->errorText(failure.error));
-        return false;
+// Makes the face what a chart run registers, as the run makes it, and notes what that takes.
+FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listing) {
+    PreparedFont prepared{};
+    // A web font is unpacked first: only the font it wraps shows its tables.
+    const bool unpacked = isWebFont(kind_);
+    if (unpacked && !convert(font, Conversion::webFont, face, prepared)) {
+        listing.outlines = "outlines of a web font";
+        return FaceState::failed;
     }
-    font.serve(prepared.bytes, prepared.size);
-    return true;
-}
-#endif
+    // Converted in the unpacking: PostScript outlines of a web font.
+    const bool unpackedConverted = unpacked && prepared.outlinesConverted;
 
-// Makes the face what a chart run downloads (a web font unpacked, PostScript outlines
-// converted), noting what that took; false when it cannot be made, after printing why.
-bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listing) {
-    const bool collection = kind_ == FontFileKind::collection;
-    bool unpacked = false;
-    bool converted = false;
-    bool ready = true;
+    // The face's own directory: of the file, or of the font a web font wraps.
     std::vector<std::uint8_t> bytes;
     std::optional<TableDirectory> directory;
-    FaceOutlines outlines = FaceOutlines::postScript;
-    bool cff2 = false;
-    if (webFont(kind_)) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        PreparedFont prepared{};
-        ready = runConversion(font, options_, face, &FontPreparer::unpackWebFont, prepared);
-        unpacked = ready;
-        converted = ready && prepared.outlinesConverted;
-#else
-        ready = false;
-#endif
-    }
-    const bool bitmapFile = kind_ == FontFileKind::pcf || kind_ == FontFileKind::bdf;
-    if (bitmapFile) outlines = FaceOutlines::bitmapsOnly;
-    if (kind_ != FontFileKind::type1 && !bitmapFile && (ready || !webFont(kind_))) {
-        // The face's own directory: of the file, or of the font a web font wraps.
-        const bool ownFile = !font.converted();
-        directory = faceDirectory(font, ownFile && collection, ownFile ? face : 0, bytes);
-        outlines = directory ? faceOutlinesOf(*directory) : FaceOutlines::none;
-        cff2 = directory && directory->find(tableTag("CFF2"));
+    FaceOutlines outlines = FaceOutlines::postScript;  // a Type 1 font's
+    if (isBitmapFontFile(kind_)) {
+        outlines = FaceOutlines::bitmapsOnly;
+    } else if (kind_ != FontFileKind::type1) {
+        directory = unpacked ? faceDirectory(font, false, 0, bytes)
+                             : faceDirectory(font, kind_ == FontFileKind::collection, face, bytes);
+        outlines = unpackedConverted ? FaceOutlines::postScript
+                   : directory       ? faceOutlinesOf(*directory)
+                                     : FaceOutlines::none;
         listing.variable = directory && directory->find(tableTag("fvar"));
-        if (converted) outlines = FaceOutlines::postScript;
     }
-    listing.outlines = webFont(kind_) && !ready ? "outlines of a web font" : outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
-    listing.charts = ready && (outlines == FaceOutlines::trueType || outlines == FaceOutlines::postScript ||
-                               outlines == FaceOutlines::bitmapsOnly);
-    if (listing.charts && outlines == FaceOutlines::bitmapsOnly) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        // The pixels of the strike a run makes outlines of (-b, or the largest).
-        const FontPreparer* preparer = loadFontPreparer(options_.trueTypeName);
-        ConversionFailure failure;
-        PreparedFont prepared{};
-        converted = preparer != nullptr && preparer->convertBitmaps(options_.trueTypeName, face, options_.strikePixels, &prepared, &failure);
-        if (converted) font.serve(prepared.bytes, prepared.size);
-        else if (preparer != nullptr) {
-            std::printf("client: %s face %u: %s\n", options_.trueTypeName, static_cast<unsigned>(face),
-                        preparer->errorText(failure.error));
-        }
-        ready = converted;
-#else
-        ready = false;
-#endif
+    const bool cff2 = directory && directory->find(tableTag("CFF2"));
+    listing.outlines = outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
+
+    FaceState state = FaceState::ready;
+    bool converted = unpackedConverted;
+    switch (outlines) {
+        case FaceOutlines::trueType: break;
+        case FaceOutlines::postScript:
+            converted = true;
+            if (unpackedConverted) break;
+            // The conversion a run makes, which says why when it fails.
+            if (!convert(font, kind_ == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript, face, prepared)) {
+                state = FaceState::failed;
+            }
+            break;
+        case FaceOutlines::bitmapsOnly:
+            // The pixels of the strike a run makes outlines of (-b, or the largest).
+            converted = true;
+            if (!convert(font, Conversion::bitmaps, face, prepared)) state = FaceState::failed;
+            break;
+        case FaceOutlines::colourBitmapsOnly:
+        case FaceOutlines::none: state = FaceState::notCharted; break;
     }
-    if (listing.charts && outlines == FaceOutlines::postScript && !converted) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        PreparedFont prepared{};
-        const bool type1 = kind_ == FontFileKind::type1;
-        converted = runConversion(font, options_, face, type1 ? &FontPreparer::convertType1 : &FontPreparer::convertPostScript,
-                                  prepared);
-        ready = converted;
-#else
-        ready = false;
-#endif
-    }
-    if (!listing.charts) listing.charting = "not charted";
-    else if (unpacked && converted) listing.charting = "charted unpacked and converted";
-    else if (unpacked) listing.charting = "charted unpacked";
-    else if (converted || outlines == FaceOutlines::postScript) listing.charting = "charted converted";
-    else listing.charting = "charted as it is";
+    if (state == FaceState::ready) listing.charting = chartingText(unpacked, converted);
     // The names of what the run downloads: the file's face, or the font made of it.
     if (font.converted()) {
         std::vector<std::uint8_t> madeBytes;
@@ -196,7 +162,7 @@ bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listin
     } else if (directory) {
         listing.names = readFaceNames(font, *directory);
     }
-    return ready;
+    return state;
 }
 
 bool FaceLister::countCodes(FontFile& font, std::uint32_t face, MappedSpan& span) {
@@ -243,9 +209,9 @@ bool FaceLister::list(std::uint32_t face) {
     }
     FontFile font(file);
     FaceListing listing;
-    const bool ready = prepare(font, face, listing);
+    const FaceState state = prepare(font, face, listing);
     MappedSpan span;
-    const bool counted = ready && listing.charts && countCodes(font, face, span);
+    const bool counted = state == FaceState::ready && countCodes(font, face, span);
 
     std::string line = "face " + std::to_string(face) + ": ";
     line += listing.names.family.empty() ? "(no family name)" : printable(listing.names.family);
@@ -261,8 +227,8 @@ bool FaceLister::list(std::uint32_t face) {
     }
     std::printf("%s%s\n", line.c_str(), codes);
     if (listing.variable) listDesignSpace(face);
-    // A face that cannot be charted is listed as it is; one whose codes cannot be read is not.
-    return !listing.charts || counted;
+    // A face no run charts is listed as it is; one whose making or counting failed is not.
+    return state == FaceState::notCharted || counted;
 }
 
 }  // namespace
