@@ -1,17 +1,23 @@
-// The listing of a font file: each face made ready the way a chart run makes it (unpacked,
-// converted), registered with the TrueType library to count what it maps, and described.
+// The listing of a font file: each face made what the TrueType library registers the way a
+// chart run makes it (unpacked, a bitmap font's pixels made outlines), registered to count
+// what it maps, and described. A face with PostScript outlines is not converted: the font a
+// conversion makes keeps the face's character map, so the listing registers that font with
+// its outlines left out, which maps the same codes.
 #include "tovanchart/listing.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sfnt/bytebuffer.h"
 #include "sfnt/directory.h"
 #include "sfnt/filekind.h"
 #include "sfnt/tags.h"
+#include "sfnt/writer.h"
 #include "tovanchart/coverage.h"
 #include "tovanchart/facenames.h"
 #include "tovanchart/fontfile.h"
@@ -83,6 +89,69 @@ enum class FaceState {
     failed,       // what a run would do failed, after the line that says why
 };
 
+// The font a conversion of the face's PostScript outlines makes, but for its glyphs, which
+// have no outline: every table the conversion copies, byte for byte, and a maxp of the face's
+// glyph count, a loca of offsets 0 and a glyf table of one empty word in place of the tables
+// it writes anew. The library registers it as it registers the converted font, reading the
+// same character map, metrics and vertical forms, and so counts the same codes; making it
+// costs a copy of the tables, not the conversion of every outline (seconds for a face of
+// 65,535 CJK glyphs). False when the face's tables cannot be read whole.
+bool serveOutlinesLeftOut(FontFile& font, const TableDirectory& directory) {
+    std::vector<std::uint8_t> bytes;
+    const auto maxp = directory.find(tableTag("maxp"));
+    const auto head = directory.find(tableTag("head"));
+    const auto glyphCount = maxp ? fontBytes(font, maxp->offset, 6, bytes).u16(4) : std::nullopt;
+    if (!head || !glyphCount || *glyphCount == 0) return false;
+    std::vector<TableRecord> kept;
+    for (std::uint16_t i = 0; i < directory.size(); ++i) {
+        const TableRecord record = directory.record(i);
+        const auto sameTag = [&](const TableRecord& other) { return other.tag == record.tag; };
+        if (std::ranges::find(postScriptConversionLeftOut, record.tag) != postScriptConversionLeftOut.end() ||
+            std::ranges::any_of(kept, sameTag)) {
+            continue;
+        }
+        // Each table lies whole within the file, before room is made for it.
+        std::uint8_t last = 0;
+        if (record.length != 0 && font.copy(std::uint64_t{record.offset} + record.length - 1, 1, &last) != 1) return false;
+        kept.push_back(record);
+    }
+    if (kept.size() + glyphTableTags.size() > 0xFFFF) return false;
+    constexpr std::size_t indexToLocFormatAt = 50;
+    try {
+        ByteBuffer out;
+        SfntWriter writer(out, static_cast<std::uint16_t>(kept.size() + glyphTableTags.size()));
+        for (const TableRecord& record : kept) {
+            const std::size_t at = writer.beginTable(record.tag);
+            out.resize(at + record.length);
+            if (font.copy(record.offset, record.length, out.data() + at) != record.length) return false;
+            if (record.tag == tableTag("head")) {
+                if (record.length < indexToLocFormatAt + 2) return false;
+                poke16(out, at + indexToLocFormatAt, 0);  // the short offsets of the loca below
+            }
+            writer.endTable();
+        }
+        // maxp version 1.0: the glyph count, and the limits of the glyphs' outlines, all 0.
+        constexpr std::size_t maxpBytes = 32;
+        const std::size_t maxpAt = writer.beginTable(tableTag("maxp"));
+        put32(out, 0x00010000);
+        put16(out, *glyphCount);
+        out.resize(maxpAt + maxpBytes);
+        writer.endTable();
+        writer.beginTable(tableTag("loca"));
+        out.resize(out.size() + 2 * (std::size_t{*glyphCount} + 1));
+        writer.endTable();
+        writer.beginTable(tableTag("glyf"));
+        out.resize(out.size() + 4);
+        writer.endTable();
+        if (!writer.finish()) return false;
+        const std::size_t size = out.size();
+        font.serve(out.release(), size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // One face: its file opened anew, so that what a face is made into serves that face alone.
 class FaceLister {
 public:
@@ -141,7 +210,16 @@ FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& l
         case FaceOutlines::postScript:
             converted = true;
             if (unpackedConverted) break;
-            // The conversion a run makes, which says why when it fails.
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+            // Counted without converting, where a run could convert it: the converter loads.
+            if (loadFontPreparer(options_.trueTypeName) == nullptr) {
+                state = FaceState::failed;
+                break;
+            }
+            if (directory && serveOutlinesLeftOut(font, *directory)) break;
+#endif
+            // A Type 1 font, and a face whose tables cannot be copied: the conversion proper,
+            // which says why when it fails (in a build without the converter, that it needs one).
             if (!convert(font, kind_ == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript, face, prepared)) {
                 state = FaceState::failed;
             }
