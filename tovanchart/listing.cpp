@@ -165,6 +165,15 @@ private:
     bool convert(FontFile& font, Conversion conversion, std::uint32_t face, PreparedFont& prepared) {
         return runConversion(font, options_, conversion, face, face, prepared);
     }
+    // Whether the converter a run needs for the face is there: built, and loaded (after the
+    // line that says why not).
+    bool converterLoads() const {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+        return loadFontPreparer(options_.trueTypeName) != nullptr;
+#else
+        return false;
+#endif
+    }
     bool countCodes(FontFile& font, std::uint32_t face, MappedSpan& span);
     void listDesignSpace(std::uint32_t face);
 
@@ -207,23 +216,17 @@ FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& l
     bool converted = unpackedConverted;
     switch (outlines) {
         case FaceOutlines::trueType: break;
-        case FaceOutlines::postScript:
+        case FaceOutlines::postScript: {
             converted = true;
             if (unpackedConverted) break;
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-            // Counted without converting, where a run could convert it: the converter loads.
-            if (loadFontPreparer(options_.trueTypeName) == nullptr) {
-                state = FaceState::failed;
-                break;
-            }
-            if (directory && serveOutlinesLeftOut(font, *directory)) break;
-#endif
-            // A Type 1 font, and a face whose tables cannot be copied: the conversion proper,
-            // which says why when it fails (in a build without the converter, that it needs one).
-            if (!convert(font, kind_ == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript, face, prepared)) {
-                state = FaceState::failed;
-            }
+            // Counted without converting, where a run could convert the face; a Type 1 font,
+            // and a face whose tables cannot be copied, go through the conversion proper, which
+            // says why when it fails (in a build without the converter, that it needs one).
+            const bool counted = converterLoads() && directory && serveOutlinesLeftOut(font, *directory);
+            const Conversion conversion = kind_ == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript;
+            if (!counted && !convert(font, conversion, face, prepared)) state = FaceState::failed;
             break;
+        }
         case FaceOutlines::bitmapsOnly:
             // The pixels of the strike a run makes outlines of (-b, or the largest).
             converted = true;
