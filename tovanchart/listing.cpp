@@ -212,12 +212,11 @@ FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& l
     const bool cff2 = directory && directory->find(tableTag("CFF2"));
     listing.outlines = outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
 
+    // What the library registers: the face as it is, or the font a conversion makes of it.
     FaceState state = FaceState::ready;
-    bool converted = unpackedConverted;
     switch (outlines) {
         case FaceOutlines::trueType: break;
         case FaceOutlines::postScript: {
-            converted = true;
             if (unpackedConverted) break;
             // Counted without converting, where a run could convert the face; a Type 1 font,
             // and a face whose tables cannot be copied, go through the conversion proper, which
@@ -229,12 +228,12 @@ FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& l
         }
         case FaceOutlines::bitmapsOnly:
             // The pixels of the strike a run makes outlines of (-b, or the largest).
-            converted = true;
             if (!convert(font, Conversion::bitmaps, face, prepared)) state = FaceState::failed;
             break;
         case FaceOutlines::colourBitmapsOnly:
         case FaceOutlines::none: state = FaceState::notCharted; break;
     }
+    const bool converted = outlines == FaceOutlines::postScript || outlines == FaceOutlines::bitmapsOnly;
     if (state == FaceState::ready) listing.charting = chartingText(unpacked, converted);
     // The names of what the run downloads: the file's face, or the font made of it.
     if (font.converted()) {
