@@ -193,5 +193,26 @@ TEST(PostScriptListing, TheFacesOfNotoSansCjkAreListedAsTheirConversionsMapThem)
     EXPECT_EQ(listing.out, expected);
 }
 
+// A web font the converter cannot unpack: the listing gives the run's line, naming the face,
+// and lists the face as not charted, with status 1, as the run ends with status 1.
+TEST(WebFontListing, AWebFontThatCannotBeUnpackedIsListedAfterTheRunsLine) {
+    ScratchDir dir;
+    const std::string path = dir.file("broken.woff");
+    Bytes bytes{'w', 'O', 'F', 'F', 0, 1, 0, 0};  // a TrueType flavor, and nothing whole after it
+    bytes.resize(64, 0);
+    writeFile(path, bytes);
+    const ToolRun run = runTool({"-o", dir.file("chart.job"), "-f", "Web", "-t", path});
+    EXPECT_EQ(run.status, 1);
+    const std::string subject = "client: " + path + " ";
+    ASSERT_EQ(run.out.substr(0, subject.size()), subject) << run.out << run.err;
+    const std::string why = run.out.substr(subject.size());
+
+    const ToolRun listing = runTool({"-l", "-t", path});
+    EXPECT_EQ(listing.status, 1);
+    EXPECT_EQ(listing.err, "");
+    EXPECT_EQ(listing.out, path + ": 1 face\nclient: " + path + " face 0: " + why +
+                               "face 0: (no family name); outlines of a web font, not charted\n");
+}
+
 }  // namespace
 }  // namespace tovan::testing
