@@ -1,5 +1,7 @@
 // Table tags: the four letters that name a table of a font file ("glyf", "OS/2", "cvt "),
-// as the one big-endian 32-bit number that a table directory holds.
+// as the one big-endian 32-bit number that a table directory holds; and the sets of tables
+// that a font made from a face's outlines writes anew or leaves out, which the converter and
+// the listing of such a face share.
 #pragma once
 
 #include <array>
