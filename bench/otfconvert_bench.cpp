@@ -8,8 +8,9 @@
 // disturbs less. Beside them the whole -t run of the Noto face and the -t -n run of the
 // instance, all 256 blocks. Each reports the peak of the process's heap during the work,
 // counted by a malloc that wraps the C library's for this program (FreeType's memory included).
-// Last, the -t run of GNU Unifont's PCF beside reading the font and writing its job, and the
-// peak of the heap in the -t run of a small hostile bitmap font.
+// Then the -t run of GNU Unifont's PCF beside reading the font and writing its job, and the
+// peak of the heap in the -t run of a small hostile bitmap font. Last, the listing (-l) of the
+// ten faces of Noto Sans CJK Regular beside FreeType reading each face's character map.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -372,6 +373,78 @@ void BM_HostileBitmapFontPeakHeap(benchmark::State& state) {
     state.counters["status"] = status;
 }
 BENCHMARK(BM_HostileBitmapFontPeakHeap)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// ---- The listing of a collection of PostScript faces: Noto Sans CJK Regular, 10 faces of
+// 65,535 glyphs.
+
+// The floor of a listing: what any reader of a face's names and codes does, FreeType opening
+// each face of the file (which reads its names) and walking its Unicode character map.
+bool readEveryCharacterMap(const char* path, std::size_t& codes) {
+    FT_Long faces = 1;
+    for (FT_Long face = 0; face < faces; ++face) {
+        const tovan::FreeTypeFace source(path, face);
+        if (!source || FT_Select_Charmap(source.get(), FT_ENCODING_UNICODE) != 0) return false;
+        faces = source->num_faces;
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_First_Char(source.get(), &glyph); glyph != 0;
+             code = FT_Get_Next_Char(source.get(), code, &glyph)) {
+            ++codes;
+        }
+    }
+    return true;
+}
+
+// The listing of every face (names, outlines, codes and blocks) beside its floor, in the same
+// iterations; `ratio` is the listing's time over the floor's. The goal is a listing within a
+// second, which the run's own time shows.
+void BM_ListingBesideFloor(benchmark::State& state) {
+    if (!std::filesystem::exists(notoSansCjk)) {
+        state.SkipWithError("fonts-noto-cjk is not installed");
+        return;
+    }
+    std::vector<std::string> words{"tovanchart", "-l", "-t", notoSansCjk};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    double floorSeconds = 0, listingSeconds = 0, floorCpu = 0, listingCpu = 0;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        std::size_t codes = 0;
+        if (!readEveryCharacterMap(notoSansCjk, codes)) {
+            state.SkipWithError("the floor failed");
+            break;
+        }
+        benchmark::DoNotOptimize(codes);
+        floorSeconds += secondsSince(start);
+        floorCpu += cpuSeconds() - cpu;
+
+        const std::size_t base = heap::start();
+        start = Clock::now();
+        cpu = cpuSeconds();
+        int status = 0;
+        {
+            QuietStdout quiet;
+            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+        }
+        const double listed = secondsSince(start);
+        listingCpu += cpuSeconds() - cpu;
+        peak = heap::peak - base;
+        if (status != 0) {
+            state.SkipWithError("the listing failed");
+            break;
+        }
+        state.SetIterationTime(listed);
+        listingSeconds += listed;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = iterations > 0 ? floorSeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = floorSeconds > 0 ? listingSeconds / floorSeconds : 0;
+    state.counters["cpu_ratio"] = floorCpu > 0 ? listingCpu / floorCpu : 0;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_ListingBesideFloor)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

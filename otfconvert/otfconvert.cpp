@@ -20,10 +20,6 @@ namespace tovan {
 
 namespace {
 
-// Left out of the copy: the tables of the PostScript outlines, and the glyph tables written
-// anew (head is copied first, then completed).
-constexpr auto tablesLeftOut = joinedTags(postScriptTableTags, glyphTableTags);
-
 // The bearings of both directions, to be brought into line with the converted glyphs.
 struct Bearings {
     BearingTable horizontal;
@@ -57,7 +53,7 @@ void alignBearings(ByteBuffer& out, const Bearings& bearings, const GlyphTables&
 ConversionError convertPostScriptFace(FT_Face face, ConvertedFont& font, ConversionFailure& failure) {
     if (!FT_IS_SFNT(face)) return fail(failure, ConversionError::notSfnt);
     if (!hasTable(face, tableTag("CFF ")) && !hasTable(face, tableTag("CFF2"))) return fail(failure, ConversionError::notPostScript);
-    const std::vector<std::uint32_t> kept = tablesToCopy(face, tablesLeftOut);
+    const std::vector<std::uint32_t> kept = tablesToCopy(face, postScriptConversionLeftOut);
     if (kept.size() + glyphTableTags.size() > 0xFFFF) return fail(failure, ConversionError::tooManyTables);
     if (!std::ranges::binary_search(kept, tableTag("head")) || !hasTable(face, tableTag("maxp"))) {
         return fail(failure, ConversionError::missingTable);

@@ -16,23 +16,6 @@
 
 namespace tovan {
 
-// The tables every font built from a face's outlines writes anew: its glyphs, their places
-// and their limits.
-inline constexpr std::array glyphTableTags{tableTag("glyf"), tableTag("loca"), tableTag("maxp")};
-// The tables of PostScript outlines, and the signature over the old bytes: no font with
-// converted outlines keeps them.
-inline constexpr std::array postScriptTableTags{tableTag("CFF "), tableTag("CFF2"), tableTag("VORG"), tableTag("DSIG")};
-
-// Two lists of tags as one, for the tables a build leaves out of its copy.
-template <std::size_t first, std::size_t second>
-constexpr std::array<std::uint32_t, first + second> joinedTags(const std::array<std::uint32_t, first>& a,
-                                                               const std::array<std::uint32_t, second>& b) {
-    std::array<std::uint32_t, first + second> tags{};
-    for (std::size_t i = 0; i < first; ++i) tags[i] = a[i];
-    for (std::size_t i = 0; i < second; ++i) tags[first + i] = b[i];
-    return tags;
-}
-
 // Where a copied table lies in the new font.
 struct TablePlace {
     std::uint32_t tag;

@@ -28,6 +28,11 @@ enum class FontFileKind : std::uint8_t {
     gzip,        // a gzip-compressed file (.pcf.gz, as X11 ships its fonts): its kind is that of what it holds
 };
 
+// A web font wraps an sfnt, which must be unpacked before its tables can be read.
+constexpr bool isWebFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
+// A bitmap font of the X Window System, whose pixels are made outlines before a download.
+constexpr bool isBitmapFontFile(FontFileKind kind) { return kind == FontFileKind::pcf || kind == FontFileKind::bdf; }
+
 // Enough of the start of a file to tell its kind.
 inline constexpr std::size_t fontFileKindBytes = 32;
 

@@ -71,15 +71,14 @@ std::optional<InstanceChoice> parseInstanceChoice(std::string_view text) {
     }
 }
 
-namespace {
-
-// A tag as its letters, without the spaces that pad a short one.
 std::string tagText(std::uint32_t tag) {
     const auto letters = tableTagLetters(tag);
     std::string text(letters.begin(), letters.end());
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
+
+namespace {
 
 std::string instanceName(const DesignSpace& space, std::size_t index) {
     const std::string& name = space.instances[index].name;

@@ -29,6 +29,9 @@ struct InstanceChoice {
     std::vector<AxisValue> location;    // in the order given; a tag given twice counts as given last
 };
 
+// A tag as its letters, without the spaces that pad a short one (an axis's, as -n names it).
+std::string tagText(std::uint32_t tag);
+
 // Reads the value of -n: digits alone are a number, text with '=' a location of
 // tag=value pairs apart by commas (a tag of one to four letters, padded with spaces; a
 // decimal value), anything else a name. Empty when a location is malformed.

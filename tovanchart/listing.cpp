@@ -1,20 +1,27 @@
-// The listing of a font file: each face made ready the way a chart run makes it (unpacked,
-// converted), registered with the TrueType library to count what it maps, and described.
+// The listing of a font file: each face made what the TrueType library registers the way a
+// chart run makes it (unpacked, a bitmap font's pixels made outlines), registered to count
+// what it maps, and described. A face with PostScript outlines is not converted: the font a
+// conversion makes keeps the face's character map, so the listing registers that font with
+// its outlines left out, which maps the same codes.
 #include "tovanchart/listing.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sfnt/bytebuffer.h"
 #include "sfnt/directory.h"
 #include "sfnt/filekind.h"
 #include "sfnt/tags.h"
+#include "sfnt/writer.h"
 #include "tovanchart/coverage.h"
 #include "tovanchart/facenames.h"
 #include "tovanchart/fontfile.h"
+#include "tovanchart/instance.h"
 #include "tovanchart/preparation.h"
 #include "tovanchart/truetypefont.h"
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
@@ -24,16 +31,6 @@
 namespace tovan {
 
 namespace {
-
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-// A tag as its letters, without the spaces that pad a short one (an axis's, for the design space).
-std::string tagText(std::uint32_t tag) {
-    const auto letters = tableTagLetters(tag);
-    std::string text(letters.begin(), letters.end());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-#endif
 
 // A text of the font (a name, a tag) as the listing prints it: a control character (C0, DEL,
 // or C1 in the UTF-8 text) as \x and its two hexadecimal digits, so that what the font holds
@@ -64,9 +61,8 @@ std::string printable(std::string_view text) {
 // What one face is and what charting it takes.
 struct FaceListing {
     FaceNames names;
-    const char* outlines = "";  // "TrueType outlines", ...
-    const char* charting = "";  // "as it is", "converted", ...
-    bool charts = false;        // the tool can download it
+    const char* outlines = "";            // "TrueType outlines", ...
+    const char* charting = "not charted";  // "charted as it is", "charted converted", ...
     bool variable = false;
 };
 
@@ -81,6 +77,81 @@ const char* outlinesText(FaceOutlines outlines, bool type1, bool cff2) {
     return "no outlines";
 }
 
+const char* chartingText(bool unpacked, bool converted) {
+    if (unpacked) return converted ? "charted unpacked and converted" : "charted unpacked";
+    return converted ? "charted converted" : "charted as it is";
+}
+
+// How far a face got towards the font the library registers.
+enum class FaceState {
+    ready,        // the font serves what a run registers
+    notCharted,   // a face no run charts (colour bitmaps only, no outlines): nothing to count
+    failed,       // what a run would do failed, after the line that says why
+};
+
+// The font a conversion of the face's PostScript outlines makes, but for its glyphs, which
+// have no outline: every table the conversion copies, byte for byte, and a maxp of the face's
+// glyph count, a loca of offsets 0 and a glyf table of one empty word in place of the tables
+// it writes anew. The library registers it as it registers the converted font, reading the
+// same character map, metrics and vertical forms, and so counts the same codes; making it
+// costs a copy of the tables, not the conversion of every outline (seconds for a face of
+// 65,535 CJK glyphs). False when the face's tables cannot be read whole.
+bool serveOutlinesLeftOut(FontFile& font, const TableDirectory& directory) {
+    std::vector<std::uint8_t> bytes;
+    const auto maxp = directory.find(tableTag("maxp"));
+    const auto head = directory.find(tableTag("head"));
+    const auto glyphCount = maxp ? fontBytes(font, maxp->offset, 6, bytes).u16(4) : std::nullopt;
+    if (!head || !glyphCount || *glyphCount == 0) return false;
+    std::vector<TableRecord> kept;
+    for (std::uint16_t i = 0; i < directory.size(); ++i) {
+        const TableRecord record = directory.record(i);
+        const auto sameTag = [&](const TableRecord& other) { return other.tag == record.tag; };
+        if (std::ranges::find(postScriptConversionLeftOut, record.tag) != postScriptConversionLeftOut.end() ||
+            std::ranges::any_of(kept, sameTag)) {
+            continue;
+        }
+        // Each table lies whole within the file, before room is made for it.
+        std::uint8_t last = 0;
+        if (record.length != 0 && font.copy(std::uint64_t{record.offset} + record.length - 1, 1, &last) != 1) return false;
+        kept.push_back(record);
+    }
+    if (kept.size() + glyphTableTags.size() > 0xFFFF) return false;
+    constexpr std::size_t indexToLocFormatAt = 50;
+    try {
+        ByteBuffer out;
+        SfntWriter writer(out, static_cast<std::uint16_t>(kept.size() + glyphTableTags.size()));
+        for (const TableRecord& record : kept) {
+            const std::size_t at = writer.beginTable(record.tag);
+            out.resize(at + record.length);
+            if (font.copy(record.offset, record.length, out.data() + at) != record.length) return false;
+            if (record.tag == tableTag("head")) {
+                if (record.length < indexToLocFormatAt + 2) return false;
+                poke16(out, at + indexToLocFormatAt, 0);  // the short offsets of the loca below
+            }
+            writer.endTable();
+        }
+        // maxp version 1.0: the glyph count, and the limits of the glyphs' outlines, all 0.
+        constexpr std::size_t maxpBytes = 32;
+        const std::size_t maxpAt = writer.beginTable(tableTag("maxp"));
+        put32(out, 0x00010000);
+        put16(out, *glyphCount);
+        out.resize(maxpAt + maxpBytes);
+        writer.endTable();
+        writer.beginTable(tableTag("loca"));
+        out.resize(out.size() + 2 * (std::size_t{*glyphCount} + 1));
+        writer.endTable();
+        writer.beginTable(tableTag("glyf"));
+        out.resize(out.size() + 4);
+        writer.endTable();
+        if (!writer.finish()) return false;
+        const std::size_t size = out.size();
+        font.serve(out.release(), size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // One face: its file opened anew, so that what a face is made into serves that face alone.
 class FaceLister {
 public:
@@ -90,7 +161,19 @@ public:
     bool list(std::uint32_t face);
 
 private:
-    bool prepare(FontFile& font, std::uint32_t face, FaceListing& listing);
+    FaceState prepare(FontFile& font, std::uint32_t face, FaceListing& listing);
+    bool convert(FontFile& font, Conversion conversion, std::uint32_t face, PreparedFont& prepared) {
+        return runConversion(font, options_, conversion, face, face, prepared);
+    }
+    // Whether the converter a run needs for the face is there: built, and loaded (after the
+    // line that says why not).
+    bool converterLoads() const {
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
+        return loadFontPreparer(options_.trueTypeName) != nullptr;
+#else
+        return false;
+#endif
+    }
     bool countCodes(FontFile& font, std::uint32_t face, MappedSpan& span);
     void listDesignSpace(std::uint32_t face);
 
@@ -100,95 +183,58 @@ private:
     bool libraryReady_ = false;
 };
 
-bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
-
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-// Runs one conversion of the module on `face` and has `font` serve what it made; false after
-// printing why.
-bool runConversion(FontFile& font, const Options& options, std::uint32_t face,
-                   PrepareFaceFunction FontPreparer::*conversion, PreparedFont& prepared) {
-    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
-    if (preparer == nullptr) return false;
-    ConversionFailure failure;
-    prepared = PreparedFont{};
-    if (!(preparer->*conversion)(options.trueTypeName, face, &prepared, &failure)) {
-        std::printf("client: %s face %u: %s\n", options.trueTypeName, static_cast<unsigned>(face),
-                    preparer->errorText(failure.error));
-        return false;
+// Makes the face what a chart run registers, as the run makes it, and notes what that takes.
+FaceState FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listing) {
+    PreparedFont prepared{};
+    // A web font is unpacked first: only the font it wraps shows its tables.
+    const bool unpacked = isWebFont(kind_);
+    if (unpacked && !convert(font, Conversion::webFont, face, prepared)) {
+        listing.outlines = "outlines of a web font";
+        return FaceState::failed;
     }
-    font.serve(prepared.bytes, prepared.size);
-    return true;
-}
-#endif
+    // Converted in the unpacking: PostScript outlines of a web font.
+    const bool unpackedConverted = unpacked && prepared.outlinesConverted;
 
-// Makes the face what a chart run downloads (a web font unpacked, PostScript outlines
-// converted), noting what that took; false when it cannot be made, after printing why.
-bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listing) {
-    const bool collection = kind_ == FontFileKind::collection;
-    bool unpacked = false;
-    bool converted = false;
-    bool ready = true;
+    // The face's own directory: of the file, or of the font a web font wraps.
     std::vector<std::uint8_t> bytes;
     std::optional<TableDirectory> directory;
-    FaceOutlines outlines = FaceOutlines::postScript;
-    bool cff2 = false;
-    if (webFont(kind_)) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        PreparedFont prepared{};
-        ready = runConversion(font, options_, face, &FontPreparer::unpackWebFont, prepared);
-        unpacked = ready;
-        converted = ready && prepared.outlinesConverted;
-#else
-        ready = false;
-#endif
-    }
-    const bool bitmapFile = kind_ == FontFileKind::pcf || kind_ == FontFileKind::bdf;
-    if (bitmapFile) outlines = FaceOutlines::bitmapsOnly;
-    if (kind_ != FontFileKind::type1 && !bitmapFile && (ready || !webFont(kind_))) {
-        // The face's own directory: of the file, or of the font a web font wraps.
-        const bool ownFile = !font.converted();
-        directory = faceDirectory(font, ownFile && collection, ownFile ? face : 0, bytes);
-        outlines = directory ? faceOutlinesOf(*directory) : FaceOutlines::none;
-        cff2 = directory && directory->find(tableTag("CFF2"));
+    FaceOutlines outlines = FaceOutlines::postScript;  // a Type 1 font's
+    if (isBitmapFontFile(kind_)) {
+        outlines = FaceOutlines::bitmapsOnly;
+    } else if (kind_ != FontFileKind::type1) {
+        directory = unpacked ? faceDirectory(font, false, 0, bytes)
+                             : faceDirectory(font, kind_ == FontFileKind::collection, face, bytes);
+        outlines = unpackedConverted ? FaceOutlines::postScript
+                   : directory       ? faceOutlinesOf(*directory)
+                                     : FaceOutlines::none;
         listing.variable = directory && directory->find(tableTag("fvar"));
-        if (converted) outlines = FaceOutlines::postScript;
     }
-    listing.outlines = webFont(kind_) && !ready ? "outlines of a web font" : outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
-    listing.charts = ready && (outlines == FaceOutlines::trueType || outlines == FaceOutlines::postScript ||
-                               outlines == FaceOutlines::bitmapsOnly);
-    if (listing.charts && outlines == FaceOutlines::bitmapsOnly) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        // The pixels of the strike a run makes outlines of (-b, or the largest).
-        const FontPreparer* preparer = loadFontPreparer(options_.trueTypeName);
-        ConversionFailure failure;
-        PreparedFont prepared{};
-        converted = preparer != nullptr && preparer->convertBitmaps(options_.trueTypeName, face, options_.strikePixels, &prepared, &failure);
-        if (converted) font.serve(prepared.bytes, prepared.size);
-        else if (preparer != nullptr) {
-            std::printf("client: %s face %u: %s\n", options_.trueTypeName, static_cast<unsigned>(face),
-                        preparer->errorText(failure.error));
+    const bool cff2 = directory && directory->find(tableTag("CFF2"));
+    listing.outlines = outlinesText(outlines, kind_ == FontFileKind::type1, cff2);
+
+    // What the library registers: the face as it is, or the font a conversion makes of it.
+    FaceState state = FaceState::ready;
+    switch (outlines) {
+        case FaceOutlines::trueType: break;
+        case FaceOutlines::postScript: {
+            if (unpackedConverted) break;
+            // Counted without converting, where a run could convert the face; a Type 1 font,
+            // and a face whose tables cannot be copied, go through the conversion proper, which
+            // says why when it fails (in a build without the converter, that it needs one).
+            const bool counted = converterLoads() && directory && serveOutlinesLeftOut(font, *directory);
+            const Conversion conversion = kind_ == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript;
+            if (!counted && !convert(font, conversion, face, prepared)) state = FaceState::failed;
+            break;
         }
-        ready = converted;
-#else
-        ready = false;
-#endif
+        case FaceOutlines::bitmapsOnly:
+            // The pixels of the strike a run makes outlines of (-b, or the largest).
+            if (!convert(font, Conversion::bitmaps, face, prepared)) state = FaceState::failed;
+            break;
+        case FaceOutlines::colourBitmapsOnly:
+        case FaceOutlines::none: state = FaceState::notCharted; break;
     }
-    if (listing.charts && outlines == FaceOutlines::postScript && !converted) {
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-        PreparedFont prepared{};
-        const bool type1 = kind_ == FontFileKind::type1;
-        converted = runConversion(font, options_, face, type1 ? &FontPreparer::convertType1 : &FontPreparer::convertPostScript,
-                                  prepared);
-        ready = converted;
-#else
-        ready = false;
-#endif
-    }
-    if (!listing.charts) listing.charting = "not charted";
-    else if (unpacked && converted) listing.charting = "charted unpacked and converted";
-    else if (unpacked) listing.charting = "charted unpacked";
-    else if (converted || outlines == FaceOutlines::postScript) listing.charting = "charted converted";
-    else listing.charting = "charted as it is";
+    const bool converted = outlines == FaceOutlines::postScript || outlines == FaceOutlines::bitmapsOnly;
+    if (state == FaceState::ready) listing.charting = chartingText(unpacked, converted);
     // The names of what the run downloads: the file's face, or the font made of it.
     if (font.converted()) {
         std::vector<std::uint8_t> madeBytes;
@@ -196,7 +242,7 @@ bool FaceLister::prepare(FontFile& font, std::uint32_t face, FaceListing& listin
     } else if (directory) {
         listing.names = readFaceNames(font, *directory);
     }
-    return ready;
+    return state;
 }
 
 bool FaceLister::countCodes(FontFile& font, std::uint32_t face, MappedSpan& span) {
@@ -243,9 +289,9 @@ bool FaceLister::list(std::uint32_t face) {
     }
     FontFile font(file);
     FaceListing listing;
-    const bool ready = prepare(font, face, listing);
+    const FaceState state = prepare(font, face, listing);
     MappedSpan span;
-    const bool counted = ready && listing.charts && countCodes(font, face, span);
+    const bool counted = state == FaceState::ready && countCodes(font, face, span);
 
     std::string line = "face " + std::to_string(face) + ": ";
     line += listing.names.family.empty() ? "(no family name)" : printable(listing.names.family);
@@ -261,8 +307,8 @@ bool FaceLister::list(std::uint32_t face) {
     }
     std::printf("%s%s\n", line.c_str(), codes);
     if (listing.variable) listDesignSpace(face);
-    // A face that cannot be charted is listed as it is; one whose codes cannot be read is not.
-    return !listing.charts || counted;
+    // A face no run charts is listed as it is; one whose making or counting failed is not.
+    return state == FaceState::notCharted || counted;
 }
 
 }  // namespace

@@ -78,9 +78,6 @@ std::optional<TableDirectory> registeredFaceDirectory(FontFile& font, const Opti
 
 namespace {
 
-bool webFont(FontFileKind kind) { return kind == FontFileKind::woff || kind == FontFileKind::woff2; }
-bool bitmapFile(FontFileKind kind) { return kind == FontFileKind::pcf || kind == FontFileKind::bdf; }
-
 #ifdef TOVAN_READS_GZIP
 // The kind of what a gzip-compressed font holds, told from its first bytes once unpacked:
 // empty when they cannot be unpacked.
@@ -128,20 +125,21 @@ bool refuseStatic(const Options& options) {
 }
 
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
-// The face printed in the lines of a conversion's failures.
-void reportConversionFailure(const Options& options, const char* text, bool namesGlyph, std::uint32_t glyph) {
-    if (namesGlyph) {
-        std::printf("client: %s: glyph %u %s\n", options.trueTypeName, static_cast<unsigned>(glyph), text);
-    } else {
-        std::printf("client: %s %s\n", options.trueTypeName, text);
-    }
-}
-
-bool reportPreparerFailure(const FontPreparer& preparer, const Options& options, const ConversionFailure& failure) {
+// The line of a conversion's failure: the font file, the face a listing names, the glyph
+// refused for the errors that name one, and the reason with the detail the failure carries
+// (the encoding, or the strikes there are).
+bool reportPreparerFailure(const FontPreparer& preparer, const Options& options, const ConversionFailure& failure,
+                           std::optional<std::uint32_t> listedFace = std::nullopt) {
     std::string text = preparer.errorText(failure.error);
-    // The encoding, or the strikes, that the failure names.
     if (failure.detail[0] != '\0') text += std::string(" ") + std::string(failure.detail, strnlen(failure.detail, sizeof failure.detail));
-    reportConversionFailure(options, text.c_str(), preparer.errorNamesGlyph(failure.error), failure.glyph);
+    std::string subject = options.trueTypeName;
+    if (listedFace) subject += " face " + std::to_string(*listedFace) + ":";
+    if (preparer.errorNamesGlyph(failure.error)) {
+        std::printf("client: %s%s glyph %u %s\n", subject.c_str(), listedFace ? "" : ":", static_cast<unsigned>(failure.glyph),
+                    text.c_str());
+    } else {
+        std::printf("client: %s %s\n", subject.c_str(), text.c_str());
+    }
     return false;
 }
 
@@ -169,26 +167,14 @@ void noteVariableFont(const FontPreparer& preparer, const Options& options) {
     }
 }
 
-// Runs one conversion of the module and, when it succeeds, has `font` serve what it made.
-bool runPreparer(FontFile& font, const Options& options, PrepareFaceFunction FontPreparer::*conversion,
-                 PreparedFont& prepared) {
-    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
-    if (preparer == nullptr) return false;
-    ConversionFailure failure;
-    prepared = PreparedFont{};
-    if (!(preparer->*conversion)(options.trueTypeName, options.faceIndex, &prepared, &failure)) {
-        if (failure.error == ConversionError::noFace) return reportMissingFace(options, failure.faces);
-        return reportPreparerFailure(*preparer, options, failure);
-    }
-    font.serve(prepared.bytes, prepared.size);
-    return true;
-}
+#endif
 
 void reportConversion(const Options& options, const PreparedFont& prepared) {
     std::printf("%s: PostScript outlines converted for download, %u glyphs\n", options.trueTypeName,
                 static_cast<unsigned>(prepared.glyphCount));
 }
-#else
+
+#ifndef TOVAN_CONVERTS_POSTSCRIPT
 // In a build without FreeType: the line that names what the font needs.
 bool refuseWithoutConverter(const Options& options, const char* what) {
     std::printf("client: %s %s needs FreeType (Debian package libfreetype-dev)\n", options.trueTypeName, what);
@@ -251,7 +237,7 @@ bool recogniseFontFile(FontFile& font, const Options& options, FontPreparation& 
 #ifdef TOVAN_READS_GZIP
     preparation.kind = compressedKind(font);
     preparation.compressed = true;
-    if (bitmapFile(preparation.kind)) return true;
+    if (isBitmapFontFile(preparation.kind)) return true;
     if (preparation.kind == FontFileKind::empty || preparation.kind == FontFileKind::unknown) {
         return refuse(options, "a gzip-compressed file, not a font file");
     }
@@ -281,7 +267,7 @@ bool checkFontFace(FontFile& font, const Options& options, FontPreparation& prep
 bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation& preparation) {
     // Only a face whose directory lists fvar is asked about through FreeType; a web font,
     // whose directory is compressed, only when -n asks for an instance.
-    const bool variable = webFont(preparation.kind) ? options.instance != nullptr : listsVariations(font, options.faceIndex);
+    const bool variable = isWebFont(preparation.kind) ? options.instance != nullptr : listsVariations(font, options.faceIndex);
     if (options.instance == nullptr && !variable) return true;
     std::optional<InstanceChoice> choice;
     if (options.instance != nullptr) {
@@ -324,27 +310,58 @@ bool prepareVariableFont(FontFile& font, const Options& options, FontPreparation
 #endif
 }
 
-bool unpackWebFont([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
-    if (!webFont(preparation.kind) || font.converted()) return true;
+bool runConversion(FontFile& font, const Options& options, Conversion conversion, std::uint32_t face,
+                   std::optional<std::uint32_t> listedFace, PreparedFont& prepared) {
+    prepared = PreparedFont{};
 #ifdef TOVAN_CONVERTS_POSTSCRIPT
+    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
+    if (preparer == nullptr) return false;
+    ConversionFailure failure;
+    const char* path = options.trueTypeName;
+    bool made = false;
+    switch (conversion) {
+        case Conversion::postScript: made = preparer->convertPostScript(path, face, &prepared, &failure); break;
+        case Conversion::type1: made = preparer->convertType1(path, face, &prepared, &failure); break;
+        case Conversion::webFont: made = preparer->unpackWebFont(path, face, &prepared, &failure); break;
+        case Conversion::bitmaps: made = preparer->convertBitmaps(path, face, options.strikePixels, &prepared, &failure); break;
+    }
+    if (!made) {
+        if (failure.error == ConversionError::noFace && !listedFace) return reportMissingFace(options, failure.faces);
+        return reportPreparerFailure(*preparer, options, failure, listedFace);
+    }
+    font.serve(prepared.bytes, prepared.size);
+    return true;
+#else
+    (void)font, (void)face, (void)listedFace;
+    switch (conversion) {
+        case Conversion::postScript: return refuseWithoutConverter(options, "has PostScript outlines; converting them");
+        case Conversion::type1: return refuseWithoutConverter(options, "is a Type 1 font; converting it");
+        case Conversion::webFont: return refuseWithoutConverter(options, "is a web font; unpacking it");
+        case Conversion::bitmaps: return refuseWithoutConverter(options, "is a bitmap font; making outlines of it");
+    }
+    return false;
+#endif
+}
+
+bool unpackWebFont(FontFile& font, const Options& options, FontPreparation& preparation) {
+    if (!isWebFont(preparation.kind) || font.converted()) return true;
     PreparedFont prepared;
-    if (!runPreparer(font, options, &FontPreparer::unpackWebFont, prepared)) return false;
+    if (!runConversion(font, options, Conversion::webFont, options.faceIndex, std::nullopt, prepared)) return false;
     std::printf("%s: web font unpacked for download\n", options.trueTypeName);
     if (prepared.outlinesConverted) reportConversion(options, prepared);
+#ifdef TOVAN_CONVERTS_POSTSCRIPT
     // Only now does the font's own directory show whether it is a variable font.
     if (options.instance == nullptr && listsVariations(font, 0)) {
         if (const FontPreparer* preparer = loadFontPreparer(options.trueTypeName)) noteVariableFont(*preparer, options);
     }
-    return true;
-#else
-    return refuseWithoutConverter(options, "is a web font; unpacking it");
 #endif
+    return true;
 }
 
 bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& preparation) {
     if (preparation.kind == FontFileKind::type1) preparation.outlines = FaceOutlines::postScript;
-    if (bitmapFile(preparation.kind)) preparation.outlines = FaceOutlines::bitmapsOnly;
-    if (preparation.kind == FontFileKind::type1 || bitmapFile(preparation.kind)) return checkStrikeOption(options, preparation);
+    if (isBitmapFontFile(preparation.kind)) preparation.outlines = FaceOutlines::bitmapsOnly;
+    if (preparation.kind == FontFileKind::type1 || isBitmapFontFile(preparation.kind)) return checkStrikeOption(options, preparation);
     // An unpacked web font is a single font of its own.
     const bool collection = preparation.kind == FontFileKind::collection && !font.converted();
     std::vector<std::uint8_t> bytes;
@@ -359,40 +376,23 @@ bool checkFaceOutlines(FontFile& font, const Options& options, FontPreparation& 
     }
 }
 
-bool convertOutlines([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
+bool convertOutlines(FontFile& font, const Options& options, FontPreparation& preparation) {
     if (preparation.outlines != FaceOutlines::postScript || font.converted()) return true;
-    const bool type1 = preparation.kind == FontFileKind::type1;
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
+    const Conversion conversion = preparation.kind == FontFileKind::type1 ? Conversion::type1 : Conversion::postScript;
     PreparedFont prepared;
-    if (!runPreparer(font, options, type1 ? &FontPreparer::convertType1 : &FontPreparer::convertPostScript, prepared)) {
-        return false;
-    }
+    if (!runConversion(font, options, conversion, options.faceIndex, std::nullopt, prepared)) return false;
     reportConversion(options, prepared);
     return true;
-#else
-    return refuseWithoutConverter(options, type1 ? "is a Type 1 font; converting it"
-                                                 : "has PostScript outlines; converting them");
-#endif
 }
 
-bool convertBitmaps([[maybe_unused]] FontFile& font, const Options& options, FontPreparation& preparation) {
+bool convertBitmaps(FontFile& font, const Options& options, FontPreparation& preparation) {
     if (preparation.outlines != FaceOutlines::bitmapsOnly || font.converted()) return true;
-#ifdef TOVAN_CONVERTS_POSTSCRIPT
-    const FontPreparer* preparer = loadFontPreparer(options.trueTypeName);
-    if (preparer == nullptr) return false;
-    ConversionFailure failure;
-    PreparedFont prepared{};
-    if (!preparer->convertBitmaps(options.trueTypeName, options.faceIndex, options.strikePixels, &prepared, &failure)) {
-        return reportPreparerFailure(*preparer, options, failure);
-    }
-    font.serve(prepared.bytes, prepared.size);
+    PreparedFont prepared;
+    if (!runConversion(font, options, Conversion::bitmaps, options.faceIndex, std::nullopt, prepared)) return false;
     std::printf("%s: bitmap font of %u x %u pixels converted to outlines for download, %u glyphs\n", options.trueTypeName,
                 static_cast<unsigned>(prepared.strikeWidth), static_cast<unsigned>(prepared.strikeHeight),
                 static_cast<unsigned>(prepared.glyphCount));
     return true;
-#else
-    return refuseWithoutConverter(options, "is a bitmap font; making outlines of it");
-#endif
 }
 
 bool prepareFont(const Options& options, int jobDescriptor, std::optional<FontFile>& font, FontPreparation& preparation) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "otfconvert/preparermodule.h"
 #include "sfnt/bytes.h"
 #include "sfnt/directory.h"
 #include "sfnt/filekind.h"
@@ -49,6 +50,21 @@ std::optional<TableDirectory> registeredFaceDirectory(FontFile& font, const Opti
 // True when face `faceIndex` of an sfnt file or collection lists fvar in its own directory:
 // the one sign of a variable font that needs no FreeType.
 bool listsVariations(FontFile& font, std::uint32_t faceIndex);
+
+// What the font converter makes of a face before the library can register it.
+enum class Conversion {
+    postScript,  // an sfnt face's PostScript outlines converted
+    type1,       // a Type 1 font converted
+    webFont,     // a web font unpacked (and its PostScript outlines converted)
+    bitmaps,     // a bitmap font's strike (-b, or the largest) made outlines
+};
+
+// Runs `conversion` on face `face` of the font file of `options` and has `font` serve the
+// TrueType font it made, which `prepared` describes. False after printing why, in the run's
+// words; the line of a listing names the face it lists (`listedFace`) as well. In a build
+// without the converter, always false, after the line that says what the font needs.
+bool runConversion(FontFile& font, const Options& options, Conversion conversion, std::uint32_t face,
+                   std::optional<std::uint32_t> listedFace, PreparedFont& prepared);
 
 // The steps one by one, in their order (prepareFont runs them). openFontFile serves the
 // listing (-l) as well, which opens the file the same way but writes no job to guard.

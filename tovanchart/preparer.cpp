@@ -9,7 +9,9 @@ namespace tovan {
 
 const FontPreparer* loadFontPreparer(const char* fontName) {
     static const FontPreparer* loaded = nullptr;
-    if (loaded != nullptr) return loaded;
+    static bool tried = false;  // a module that cannot be loaded is said so once
+    if (tried) return loaded;
+    tried = true;
     const char* why = nullptr;
     const auto* preparer = loadModuleTable<FontPreparer>(fontPreparerModule, fontPreparerSymbol, fontPreparerInterface, why);
     if (preparer == nullptr) {

@@ -6,8 +6,9 @@
 
 namespace tovan {
 
-// The converter's table, loading the module the first time; null, after printing why (with
-// the font file's name `fontName`), when the module cannot be loaded or is of another build.
+// The converter's table, loading the module the first time; null when the module cannot be
+// loaded or is of another build, after printing why (with the font file's name `fontName`)
+// the first time only.
 const FontPreparer* loadFontPreparer(const char* fontName);
 
 }  // namespace tovan

@@ -3,9 +3,10 @@
 // sfnt of bitmap strikes (its largest strike and one chosen with -b, and the same with a
 // Windows symbol map, charted under the symbol mapping), each with status 0 and the line of
 // the conversion, and the font tovandump --fonts rebuilds from the job drawing exactly the
-// source's pixels, code by code; and the bitmap fonts it refuses, before the output is
-// created: an encoding with no table, codes none of which is in the encoding, a strike the
-// font does not have, a compressed file that is no bitmap font.
+// source's pixels, code by code; the bitmap fonts it refuses, before the output is created:
+// an encoding with no table, codes none of which is in the encoding, a strike the font does
+// not have, a compressed file that is no bitmap font; and the listing of a bitmap font,
+// which says what a run would say.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +124,54 @@ TEST(BitmapRun, ABitmapFontTheToolCannotChartIsRefusedBeforeAnythingIsWritten) {
         args.insert(args.end(), c.args.begin(), c.args.end());
 
         expectRefusedBothWays(args, job, earlierJob, line, c.onStandardOutput, c.name);
+    }
+}
+
+// The listing makes of a bitmap face what a run makes of it: the strike a run charts gives its
+// names and codes; one the run refuses gives the run's own line, naming the face, and the face
+// listed as not charted, with status 1.
+TEST(BitmapListing, TheListingSaysWhatARunOfTheSameOptionsWouldSay) {
+    ScratchDir dir;
+    const std::string bdf = dir.file("pixels.bdf");
+    writeText(bdf, fixtureBdf());
+    const std::string unknown = dir.file("unknown.bdf");
+    writeText(unknown, fixtureBdf("NOSUCH", "7"));
+    struct Listing {
+        const char* name;
+        std::string font;
+        std::vector<std::string> options;
+        std::string refusal;  // the run's line after "client: " and the file's name; empty when it charts
+        std::string charted;  // the face's line when it charts
+    };
+    std::vector<Listing> listings{
+        {"the only strike", bdf, {}, "", "Pixels, Regular; bitmaps only, charted converted; 7 codes mapped, blocks 0x00 to 0x00"},
+        {"the strike by its size", bdf, {"-b", "10"}, "", "Pixels, Regular; bitmaps only, charted converted; 7 codes mapped, blocks 0x00 to 0x00"},
+        {"a strike the font does not have", bdf, {"-b", "9"}, " has no strike of that many pixels; its strikes: 10", ""},
+        {"an encoding with no table", unknown, {}, " is a bitmap font in an encoding with no table to Unicode here: NOSUCH-7", ""},
+    };
+    if (std::filesystem::exists(miscFixed)) {
+        listings.push_back({"misc-fixed at a size it lacks", miscFixed, {"-b", "20"},
+                            " has no strike of that many pixels; its strikes: 13", ""});
+    }
+    for (const Listing& l : listings) {
+        SCOPED_TRACE(l.name);
+        std::vector<std::string> listArguments{"-l", "-t", l.font};
+        listArguments.insert(listArguments.end(), l.options.begin(), l.options.end());
+        const ToolRun listing = runTool(listArguments);
+        EXPECT_EQ(listing.err, "");
+        if (l.refusal.empty()) {
+            EXPECT_EQ(listing.status, 0);
+            EXPECT_EQ(listing.out, l.font + ": 1 face\nface 0: " + l.charted + "\n");
+            continue;
+        }
+        std::vector<std::string> runArguments{"-o", dir.file("chart.job"), "-f", "Pixels", "-t", l.font};
+        runArguments.insert(runArguments.end(), l.options.begin(), l.options.end());
+        const ToolRun run = runTool(runArguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "client: " + l.font + l.refusal + "\n");
+        EXPECT_EQ(listing.status, 1);
+        EXPECT_EQ(listing.out, l.font + ": 1 face\nclient: " + l.font + " face 0:" + l.refusal +
+                                   "\nface 0: (no family name); bitmaps only, not charted\n");
     }
 }
 
