@@ -26,6 +26,7 @@
 #include "otfconvert/freetypeface.h"
 #include "otfconvert/glyphtables.h"
 #include "sfnt/cmapwriter.h"
+#include "sfnt/unicode.h"
 #include "sfnt/writer.h"
 
 namespace tovan {
@@ -50,9 +51,6 @@ constexpr std::size_t largestFontPixels = std::size_t{1} << 27;
 constexpr std::size_t largestOutlines = std::size_t{128} << 20;
 // A compressed font is unpacked in memory up to this size.
 constexpr std::size_t largestUnpackedFont = std::size_t{256} << 20;
-constexpr std::uint16_t symbolCodePage = 0xF000;
-constexpr std::uint16_t unicodeBmpEncoding = 1;
-constexpr std::uint32_t lastCodePoint = 0x10FFFF;
 
 // ---- Tracing the inked pixels.
 

@@ -28,11 +28,6 @@ namespace tovan {
 
 namespace {
 
-constexpr std::uint16_t symbolEncoding = 0;
-constexpr std::uint16_t unicodeBmpEncoding = 1;
-// A symbol font's codes, as Windows maps them: its own 8-bit codes in the page at 0xF000.
-constexpr std::uint16_t symbolCodePage = 0xF000;
-
 // What FreeType reports of the font, gathered once.
 struct FontFacts {
     FT_Face face = nullptr;

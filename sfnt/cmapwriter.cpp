@@ -25,8 +25,6 @@ constexpr std::size_t segmentBytes = 8;   // endCode, startCode, idDelta, idRang
 constexpr std::size_t padBytes = 2;       // reservedPad
 
 constexpr std::uint16_t windowsPlatform = 3;
-constexpr std::uint16_t symbolEncoding = 0;
-constexpr std::uint16_t unicodeBmpEncoding = 1;
 
 // One run of consecutive codes: a segment for each stretch of equal deltas, or one through the array.
 void addRun(std::span<const CodeGlyph> run, std::vector<Segment>& segments, std::vector<std::uint16_t>& glyphArray) {
@@ -87,7 +85,6 @@ bool writeFormat4Subtable(ByteBuffer& out, std::span<const CodeGlyph> codes) {
 
 namespace {
 
-constexpr std::uint16_t fullRepertoireEncoding = 10;
 constexpr std::size_t format12HeaderBytes = 16;  // format, reserved, length, language, numGroups
 constexpr std::size_t groupBytes = 12;           // startCharCode, endCharCode, startGlyphID
 

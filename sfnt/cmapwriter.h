@@ -15,6 +15,13 @@ namespace tovan {
 
 class SfntWriter;
 
+// The Windows encodings of a character map's subtables (platform 3), and the page at which a
+// symbol font's own 8-bit codes stand in its symbol subtable.
+inline constexpr std::uint16_t symbolEncoding = 0;
+inline constexpr std::uint16_t unicodeBmpEncoding = 1;
+inline constexpr std::uint16_t fullRepertoireEncoding = 10;
+inline constexpr std::uint16_t symbolCodePage = 0xF000;
+
 struct CodeGlyph {
     std::uint16_t code;
     std::uint16_t glyph;
