@@ -23,7 +23,7 @@ bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits) 
     const std::span<std::uint8_t> bits(codeBits, codeBitSetBytes);
     std::ranges::fill(bits, 0);
     // The walk a range download makes, so both agree on every code.
-    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
+    forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
         setBit(bits, code);
         return true;
     });
@@ -52,7 +52,7 @@ bool tovanttlib_GetMappedBlocks(std::uint8_t fontHandle, std::uint8_t* blockBits
     if (!record) return false;
     const std::span<std::uint8_t> bits(blockBits, blockBitSetBytes);
     std::ranges::fill(bits, 0);
-    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
+    forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
         setBit(bits, static_cast<std::uint16_t>(code >> 8));
         return true;
     });

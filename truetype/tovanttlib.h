@@ -32,6 +32,10 @@ struct FontInfo {
 
 // Codes held by the last-error slot; 0 means no failure since the last initialisation.
 // A face that a file does not hold is a font file fault like any other: EInvalidFont.
+// Two codes are named after the first call that had them and stand for more: a null
+// pointer where a call writes one value (a FontInfo, a face count, a pair count) is
+// EInvalidFontInfoPointer, and a null pointer where a call writes a series (widths, glyphs,
+// bit sets of codes and blocks) is EInvalidWidthsPtr, as is a null FullRepertoire status.
 enum ErrorCode : int {
     EInvalidMemAccess = 1,
     EInvalidCallSequence = 2,
