@@ -60,14 +60,20 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
 
     // Flags and both coordinate arrays are gathered first: the flags precede them. Each
     // point takes one flag and at most two bytes in each array.
-    thread_local std::vector<std::uint8_t> flags, xs, ys;
-    flags.resize(points.size());
-    xs.resize(2 * points.size());
-    ys.resize(2 * points.size());
-    std::uint8_t* x = xs.data();
-    std::uint8_t* y = ys.data();
+    // Used through plain pointers: in a loaded module every use of a thread_local asks the
+    // dynamic linker for its address anew.
+    thread_local std::vector<std::uint8_t> flagBuffer, xBuffer, yBuffer;
+    const std::size_t count = points.size();
+    flagBuffer.resize(count);
+    xBuffer.resize(2 * count);
+    yBuffer.resize(2 * count);
+    std::uint8_t* const flags = flagBuffer.data();
+    std::uint8_t* const xs = xBuffer.data();
+    std::uint8_t* const ys = yBuffer.data();
+    std::uint8_t* x = xs;
+    std::uint8_t* y = ys;
     GridPoint previous{0, 0, true};
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const GridPoint& p = points[i];
         const std::int32_t dx = p.x - previous.x;
         const std::int32_t dy = p.y - previous.y;
@@ -77,20 +83,20 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
                                              encodeStep(dy, yShortFlag, ySameOrPositiveFlag, y));
         previous = p;
     }
-    const auto xBytes = static_cast<std::size_t>(x - xs.data());
-    const auto yBytes = static_cast<std::size_t>(y - ys.data());
+    const auto xBytes = static_cast<std::size_t>(x - xs);
+    const auto yBytes = static_cast<std::size_t>(y - ys);
 
     // The record is written in room for its longest form, then cut to what it took.
     const std::size_t start = glyf.size();
-    glyf.resize(start + 12 + 2 * contours + flags.size() + xBytes + yBytes + 1);
+    glyf.resize(start + 12 + 2 * contours + count + xBytes + yBytes + 1);
     std::uint8_t* out = glyf.data() + start;
     out = write16(out, static_cast<std::uint32_t>(contours));
     for (const std::int32_t v : {xMin, yMin, xMax, yMax}) out = write16(out, static_cast<std::uint32_t>(v));
     for (const std::uint32_t end : outline.contourEnds) out = write16(out, end);
     out = write16(out, 0);  // no instructions
-    for (std::size_t i = 0; i < flags.size();) {
+    for (std::size_t i = 0; i < count;) {
         std::size_t run = 1;
-        while (i + run < flags.size() && flags[i + run] == flags[i] && run < 256) ++run;
+        while (i + run < count && flags[i + run] == flags[i] && run < 256) ++run;
         if (run > 1) {
             *out++ = flags[i] | repeatFlag;
             *out++ = static_cast<std::uint8_t>(run - 1);
@@ -99,8 +105,8 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
         }
         i += run;
     }
-    out = std::copy_n(xs.data(), xBytes, out);
-    out = std::copy_n(ys.data(), yBytes, out);
+    out = std::copy_n(xs, xBytes, out);
+    out = std::copy_n(ys, yBytes, out);
     std::size_t length = static_cast<std::size_t>(out - (glyf.data() + start));
     if (length % 2 != 0) {
         *out = 0;  // padded to an even length
