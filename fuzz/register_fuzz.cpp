@@ -99,8 +99,13 @@ void exercise(const std::uint8_t* data, std::size_t size, const tovan::FontInfo&
     checkGsubPairs(*record);
     for (std::uint32_t code = 0; code <= 0xFFFF; code += 7) {
         const std::uint16_t glyph =
-            tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo), record->lastGlyph);
+            tovan::codeToGlyph(static_cast<std::uint16_t>(code), tovan::cmapViewOf(record->cmapInfo), record->lastGlyph);
         if (glyph > record->lastGlyph) std::abort();
+        // The search of ascending segments finds what the walk of the segments finds.
+        if (glyph != tovan::walkToGlyph(static_cast<std::uint16_t>(code), tovan::subtableOf(record->cmapInfo),
+                                        record->lastGlyph)) {
+            std::abort();
+        }
         // A search by halving, where the pairs allow one, finds what the search from the start finds.
         const tovan::VerticalSubstitution& v = record->vertSubst;
         if (v.pairs != nullptr && tovan::getVerticalGlyph(v.pairCount, v.pairs, glyph, v.order) !=

@@ -4,7 +4,6 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <cmath>
 
 namespace tovan {
 
@@ -25,20 +24,22 @@ struct ContourBuilder {
     bool outOfRange = false;
     Vec2 current{};
 
-    // The point in font units; false (and the walk stops) for a point that rounds outside
-    // 16 bits, which also keeps every later rounding inside 32 bits.
+    // The point in font units; false (and the walk stops) for a point outside -32768 to
+    // 32767.5 (exclusive), the values that round (halves away from zero) into 16 bits less
+    // the half unit below -32768, which also keeps every later rounding inside 32 bits.
+    // Compared, not rounded: each point is rounded once, when it is added.
     bool take(const FT_Vector& point, Vec2& units) {
         units = unitsOf(point);
-        if (!(std::fabs(units.x) < 32768 && std::fabs(units.y) < 32768) ||
-            !within16Bits(roundCoordinate(units.x)) || !within16Bits(roundCoordinate(units.y))) {
+        if (!(units.x > -32768 && units.x < 32767.5 && units.y > -32768 && units.y < 32767.5)) {
             outOfRange = true;
             return false;
         }
         return true;
     }
-    void add(Vec2 point, bool onCurve) {
-        result.points.push_back({roundCoordinate(point.x), roundCoordinate(point.y), onCurve});
+    static GridPoint rounded(Vec2 point, bool onCurve) {
+        return {roundCoordinate(point.x), roundCoordinate(point.y), onCurve};
     }
+    void add(Vec2 point, bool onCurve) { result.points.push_back(rounded(point, onCurve)); }
 
     // A TrueType contour closes itself: a last point on the first is dropped. The rest is
     // reversed behind the first point, and every point the approximation made is checked.
@@ -74,8 +75,9 @@ int lineTo(const FT_Vector* to, void* user) {
     Vec2 point{};
     if (!b.open || !b.take(*to, point)) return 1;
     // A line that rounds to no length is left out.
+    const GridPoint end = ContourBuilder::rounded(point, true);
     const GridPoint& last = b.result.points.back();
-    if (roundCoordinate(point.x) != last.x || roundCoordinate(point.y) != last.y) b.add(point, true);
+    if (end.x != last.x || end.y != last.y) b.result.points.push_back(end);
     b.current = point;
     return 0;
 }

@@ -59,23 +59,22 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
     }
 
     // Flags and both coordinate arrays are gathered first: the flags precede them. Each
-    // point takes one flag and at most two bytes in each array. They are reached through
-    // plain pointers and counts: a byte written may alias any vector's insides, and a
-    // thread_local one costs a call to find whenever it is read again.
-    thread_local std::vector<std::uint8_t> flagBuffer, xs, ys;
+    // point takes one flag and at most two bytes in each array.
+    // Used through plain pointers: in a loaded module every use of a thread_local asks the
+    // dynamic linker for its address anew.
+    thread_local std::vector<std::uint8_t> flagBuffer, xBuffer, yBuffer;
     const std::size_t count = points.size();
     flagBuffer.resize(count);
-    xs.resize(2 * count);
-    ys.resize(2 * count);
+    xBuffer.resize(2 * count);
+    yBuffer.resize(2 * count);
     std::uint8_t* const flags = flagBuffer.data();
-    const GridPoint* const point = points.data();
-    std::uint8_t* const xStart = xs.data();
-    std::uint8_t* const yStart = ys.data();
-    std::uint8_t* x = xStart;
-    std::uint8_t* y = yStart;
+    std::uint8_t* const xs = xBuffer.data();
+    std::uint8_t* const ys = yBuffer.data();
+    std::uint8_t* x = xs;
+    std::uint8_t* y = ys;
     GridPoint previous{0, 0, true};
     for (std::size_t i = 0; i < count; ++i) {
-        const GridPoint& p = point[i];
+        const GridPoint& p = points[i];
         const std::int32_t dx = p.x - previous.x;
         const std::int32_t dy = p.y - previous.y;
         if (!fitsStep(dx) || !fitsStep(dy)) return GlyphRecordResult::stepTooLarge;
@@ -84,8 +83,8 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
                                              encodeStep(dy, yShortFlag, ySameOrPositiveFlag, y));
         previous = p;
     }
-    const auto xBytes = static_cast<std::size_t>(x - xStart);
-    const auto yBytes = static_cast<std::size_t>(y - yStart);
+    const auto xBytes = static_cast<std::size_t>(x - xs);
+    const auto yBytes = static_cast<std::size_t>(y - ys);
 
     // The record is written in room for its longest form, then cut to what it took.
     const std::size_t start = glyf.size();
@@ -106,8 +105,8 @@ GlyphRecordResult appendGlyphRecord(const TrueTypeOutline& outline, ByteBuffer& 
         }
         i += run;
     }
-    out = std::copy_n(xStart, xBytes, out);
-    out = std::copy_n(yStart, yBytes, out);
+    out = std::copy_n(xs, xBytes, out);
+    out = std::copy_n(ys, yBytes, out);
     std::size_t length = static_cast<std::size_t>(out - (glyf.data() + start));
     if (length % 2 != 0) {
         *out = 0;  // padded to an even length

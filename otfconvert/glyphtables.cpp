@@ -50,6 +50,22 @@ void addToTotals(GlyphTables& tables, const TrueTypeOutline& outline, const Glyp
     tables.maxContours = std::max(tables.maxContours, outline.contourEnds.size());
 }
 
+// The top of the exact extent of the outline's curves, in 26.6. A curve lies within its
+// control points, so when none of them rises above the highest on-curve point that point
+// is the top, as FreeType's exact box finds it; only an outline with a control point above
+// it is measured by FreeType (FT_Outline_Get_BBox, which walks every arc).
+FT_Pos curvesTopOf(FT_Outline& outline) {
+    FT_Pos onCurveTop = std::numeric_limits<FT_Pos>::min(), controlTop = onCurveTop;
+    for (short i = 0; i < outline.n_points; ++i) {
+        FT_Pos& top = FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON ? onCurveTop : controlTop;
+        top = std::max(top, outline.points[i].y);
+    }
+    if (outline.n_points > 0 && controlTop <= onCurveTop) return onCurveTop;
+    FT_BBox curves{};
+    FT_Outline_Get_BBox(&outline, &curves);
+    return curves.yMax;
+}
+
 }  // namespace
 
 bool GlyphTables::shortOffsets() const { return !loca.empty() && loca.back() <= shortLocaLimit; }
@@ -119,9 +135,7 @@ ConversionError writeGlyphTable(FT_Face face, std::uint32_t glyphCount, SfntWrit
         }
         if (outline.contourEnds.empty()) continue;  // no outline: an empty record
         if (FT_HAS_VERTICAL(face)) {
-            FT_BBox curves{};  // the exact extent of the source's curves, in 26.6
-            FT_Outline_Get_BBox(&face->glyph->outline, &curves);
-            facts.curvesTop = roundCoordinate(static_cast<double>(curves.yMax) / 64);
+            facts.curvesTop = roundCoordinate(static_cast<double>(curvesTopOf(face->glyph->outline)) / 64);
         }
         if (const auto error = appendGlyph(glyph, outline, out, glyf, tables, failure); error != ConversionError::none) {
             return error;

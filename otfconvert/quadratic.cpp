@@ -152,12 +152,6 @@ QuadraticSpline approximateCubic(const Cubic& cubic, double tolerance) {
     return spline;
 }
 
-std::int32_t roundCoordinate(double value) {
-    // The conversion to an integer cuts toward zero, which for value + 0.5 (value - 0.5) is
-    // the floor (the ceiling): half away from zero, without a call to floor for every point.
-    return static_cast<std::int32_t>(value < 0 ? value - 0.5 : value + 0.5);
-}
-
 void appendRoundedSpline(const QuadraticSpline& spline, Vec2 end, std::vector<GridPoint>& contour) {
     const auto rounded = [](Vec2 p, bool onCurve) { return GridPoint{roundCoordinate(p.x), roundCoordinate(p.y), onCurve}; };
     for (int i = 0; i < spline.segments; ++i) {

@@ -65,8 +65,13 @@ struct GridPoint {
 };
 
 // Rounds a coordinate to the nearest integer (halves away from zero). The value must lie
-// well inside the 32-bit range; the outline's range check comes first.
-std::int32_t roundCoordinate(double value);
+// well inside the 32-bit range; the outline's range check comes first. Inline: every point
+// of every glyph is rounded.
+inline std::int32_t roundCoordinate(double value) {
+    // The conversion to an integer cuts toward zero, which for value + 0.5 (value - 0.5) is
+    // the floor (the ceiling): half away from zero, without a call to floor for every point.
+    return static_cast<std::int32_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
 
 // Appends the spline's points after its start to a contour, ending with `end`: every
 // off-curve point rounded; between two of them the implied on-curve point is left implied

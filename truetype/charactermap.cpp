@@ -16,11 +16,27 @@ namespace tovan {
 
 namespace {
 
-// A subtable as it stands in a cmap table: format, length and language, then what the
-// record keeps a copy of.
-constexpr std::uint16_t segmentMappingFormat = 4;
-constexpr std::uint16_t subtableFieldsNotCopied = 6;
-constexpr std::uint16_t shortestSubtable = 26;
+// The caller's subtable as a source: its bytes from the start on, each read within them.
+struct MemorySource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position;
+
+    static bool readField(void* source, std::uint16_t& value) {
+        auto& memory = *static_cast<MemorySource*>(source);
+        const auto field = ByteView(memory.bytes).u16(memory.position);
+        if (!field) return fail(EInvalidFont);
+        value = *field;
+        memory.position += 2;
+        return true;
+    }
+    static bool readBytes(void* source, std::uint16_t count, std::uint8_t* bytes) {
+        auto& memory = *static_cast<MemorySource*>(source);
+        if (memory.bytes.size() - memory.position < count) return fail(EInvalidFont);
+        std::memcpy(bytes, memory.bytes.data() + memory.position, count);
+        memory.position += count;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -32,7 +48,7 @@ bool tovanttlib_GetGlyphs(std::uint8_t fontHandle, std::uint16_t firstCode, std:
     if (glyphs == nullptr) return fail(EInvalidWidthsPtr);
     std::fill(glyphs, glyphs + (lastCode - firstCode + 1u), std::uint16_t{0});
     // The walk a range download makes, so both agree on every code.
-    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, firstCode, lastCode,
+    forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, firstCode, lastCode,
                       [&](std::uint16_t code, std::uint16_t glyph) {
                           glyphs[code - firstCode] = glyph;
                           return true;
@@ -45,24 +61,15 @@ bool tovanttlib_SetCharacterMap(std::uint8_t fontHandle, const std::uint8_t* sub
     FontRecord* record = findFontRecord(fontHandle);
     if (!record) return false;
     if (subtable == nullptr) return fail(EInvalidFont);
-    // The same checks as the font's own subtable passes at registration.
-    const ByteView view({subtable, length});
-    const auto format = view.u16(0), declared = view.u16(2), language = view.u16(4);
-    if (!format || *format != segmentMappingFormat) return fail(EInvalidFont);
-    if (!declared || *declared < shortestSubtable || *declared > length) return fail(EInvalidFont);
-    if (!language || *language != 0) return fail(EInvalidFont);
-
-    const auto copyLength = static_cast<std::uint16_t>(*declared - subtableFieldsNotCopied);
-    OwnedBytes copy = allocBytes(copyLength);
-    if (!copy) return false;
-    std::memcpy(copy.get(), subtable + subtableFieldsNotCopied, copyLength);
-    std::uint16_t codeCount = 0;
-    if (!validateCmap({copy.get(), copyLength}, codeCount)) return false;
-    if (codeCount == 0) return fail(EInvalidFont);
-
+    // The checks and the copy of the font's own subtable at registration.
+    MemorySource memory{{subtable, length}, 0};
+    CmapInfo taken{};
+    if (!takeSubtable({MemorySource::readField, MemorySource::readBytes, &memory}, length, mapping, taken)) {
+        return false;
+    }
     // The font's own copy goes; the record owns the new one from here on.
     OwnedBytes previous(record->cmapInfo.subtable);
-    record->cmapInfo = CmapInfo{copy.release(), copyLength, segmentMappingFormat, mapping, codeCount};
+    record->cmapInfo = taken;
     // Codes above U+FFFF are Unicode ones: a font of another mapping has none, as registration
     // gives none to such a font.
     if (mapping != unicodeMapping) record->repertoire = RepertoireInfo{fullRepertoireAbsent, 0, 0, 0};

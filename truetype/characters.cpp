@@ -217,7 +217,7 @@ bool sendHeaderCharacters(Stream* stream, FontRecord& record, const char* fontNa
     beginCharacterRun(stream, fontName);
     if (!sendGlyph(stream, record, glyphOnlyCode, 0, 0)) return false;
     if (record.cmapInfo.mapping == shiftJisMapping && plane == 0) {
-        const std::uint16_t glyph = codeToGlyph(yenCode, subtableOf(record.cmapInfo), record.lastGlyph);
+        const std::uint16_t glyph = codeToGlyph(yenCode, cmapViewOf(record.cmapInfo), record.lastGlyph);
         if (!sendGlyph(stream, record, yenCode, glyph, 0)) return false;
     }
     endCharacters(stream);

@@ -12,9 +12,6 @@ namespace tovan {
 namespace {
 
 constexpr std::uint16_t windowsPlatform = 3;
-constexpr std::uint16_t segmentMappingFormat = 4;
-// format, length and language: read from the file, not copied.
-constexpr std::uint16_t subtableFieldsNotCopied = 6;
 // The shortest subtable accepted; one segment would fit in 24 bytes, but 26 is the fixed
 // lower bound of the subtable length.
 constexpr std::uint16_t shortestSubtable = 26;
@@ -29,6 +26,22 @@ struct SegmentLayout {
     std::size_t bytesBeforeGlyphIds() const { return 10 + 8 * segCount; }
 };
 
+// The font file as a source of a subtable: its fields and bytes through its callbacks.
+struct FileSource {
+    SeekCallback seekCallback;
+    ReadCallback readCallback;
+    void* fileHandle;
+
+    static bool readField(void* source, std::uint16_t& value) {
+        const auto& file = *static_cast<const FileSource*>(source);
+        return readUint16(file.seekCallback, file.readCallback, file.fileHandle, value);
+    }
+    static bool readBytes(void* source, std::uint16_t count, std::uint8_t* bytes) {
+        const auto& file = *static_cast<const FileSource*>(source);
+        return readFont(file.seekCallback, file.readCallback, file.fileHandle, count, bytes);
+    }
+};
+
 // The first platform 3 record decides: its encoding, its subtable's header, and the copy.
 bool loadWindowsSubtable(SeekCallback seekCallback, ReadCallback readCallback, void* fileHandle,
                          std::uint32_t cmapOffset, std::uint32_t cmapLength, std::uint16_t encodingId,
@@ -38,26 +51,9 @@ bool loadWindowsSubtable(SeekCallback seekCallback, ReadCallback readCallback, v
     const auto position = offsetPlus(cmapOffset, subtableOffset);
     if (!position) return fail(EInvalidFont);
     if (!seekFont(seekCallback, readCallback, fileHandle, *position)) return false;
-
-    std::uint16_t format = 0, length = 0, language = 0;
-    if (!readUint16(seekCallback, readCallback, fileHandle, format)) return false;
-    if (format != segmentMappingFormat) return fail(EInvalidFont);
-    if (!readUint16(seekCallback, readCallback, fileHandle, length)) return false;
-    if (length < shortestSubtable) return fail(EInvalidFont);
-    if (!readUint16(seekCallback, readCallback, fileHandle, language)) return false;
-    if (language != 0) return fail(EInvalidFont);
-    if (cmapLength < std::uint64_t{subtableOffset} + length) return fail(EInvalidFont);
-
-    const auto copyLength = static_cast<std::uint16_t>(length - subtableFieldsNotCopied);
-    OwnedBytes copy = allocBytes(copyLength);
-    if (!copy) return false;
-    if (!readFont(seekCallback, readCallback, fileHandle, copyLength, copy.get())) return false;
-    std::uint16_t codeCount = 0;
-    if (!validateCmap({copy.get(), copyLength}, codeCount)) return false;
-    if (codeCount == 0) return fail(EInvalidFont);
-
-    cmapInfo = CmapInfo{copy.release(), copyLength, format, mappingByEncoding[encodingId], codeCount};
-    return true;
+    FileSource file{seekCallback, readCallback, fileHandle};
+    return takeSubtable({FileSource::readField, FileSource::readBytes, &file}, cmapLength - subtableOffset,
+                        mappingByEncoding[encodingId], cmapInfo);
 }
 
 }  // namespace
@@ -88,6 +84,31 @@ bool loadCmap(SeekCallback seekCallback, ReadCallback readCallback, void* fileHa
     }
     return fail(EInvalidFont);
 }
+
+bool takeSubtable(const SubtableSource& source, std::uint32_t room, std::uint32_t mapping, CmapInfo& cmapInfo) {
+    std::uint16_t format = 0, length = 0, language = 0;
+    if (!source.readField(source.source, format)) return false;
+    if (format != segmentMappingFormat) return fail(EInvalidFont);
+    if (!source.readField(source.source, length)) return false;
+    if (length < shortestSubtable) return fail(EInvalidFont);
+    if (!source.readField(source.source, language)) return false;
+    if (language != 0) return fail(EInvalidFont);
+    if (length > room) return fail(EInvalidFont);
+
+    const auto copyLength = static_cast<std::uint16_t>(length - subtableFieldsNotCopied);
+    OwnedBytes copy = allocBytes(copyLength);
+    if (!copy) return false;
+    if (!source.readBytes(source.source, copyLength, copy.get())) return false;
+    const std::span<const std::uint8_t> copied(copy.get(), copyLength);
+    std::uint16_t codeCount = 0;
+    if (!validateCmap(copied, codeCount)) return false;
+    if (codeCount == 0) return fail(EInvalidFont);
+    const bool ascending = segmentsAscending(copied);
+    cmapInfo = CmapInfo{copy.release(), copyLength, format, mapping, codeCount, ascending};
+    return true;
+}
+
+CmapView cmapViewOf(std::span<const std::uint8_t> subtable) { return {subtable, segmentsAscending(subtable)}; }
 
 bool validateCmap(std::span<const std::uint8_t> copy, std::uint16_t& codeCount) {
     const ByteView reader(copy);
@@ -144,7 +165,24 @@ bool segmentsAscending(std::span<const std::uint8_t> subtable) {
     return true;
 }
 
-std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
+std::size_t firstSegmentReaching(std::span<const std::uint8_t> subtable, std::uint16_t code) {
+    const ByteView reader(subtable);
+    const SegmentLayout layout{segmentCount(subtable)};
+    // The end codes rise from segment to segment: those before `low` end before the code,
+    // those from `high` on reach it.
+    std::size_t low = 0, high = layout.segCount;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (reader.u16(layout.endCode(middle)).value_or(0xFFFF) < code) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+std::uint16_t walkToGlyph(std::uint16_t code, std::span<const std::uint8_t> subtable, std::uint16_t lastGlyph) {
     std::uint16_t result = 0;
     for (std::size_t i = 0; i < segmentCount(subtable); ++i) {
         const auto segment = readSegment(subtable, i);
@@ -154,6 +192,17 @@ std::uint16_t codeToGlyph(std::uint16_t code, std::span<const std::uint8_t> subt
         result = segmentGlyph(subtable, *segment, code, lastGlyph);
     }
     return result;
+}
+
+std::uint16_t codeToGlyph(std::uint16_t code, CmapView cmap, std::uint16_t lastGlyph) {
+    if (!cmap.ascending) return walkToGlyph(code, cmap.subtable, lastGlyph);
+    // The walk passes the segments that end before the code, stops at the next unless it
+    // holds the code, and after one that holds it stops at the next, which starts later.
+    const std::size_t index = firstSegmentReaching(cmap.subtable, code);
+    if (index == segmentCount(cmap.subtable)) return 0;
+    const auto segment = readSegment(cmap.subtable, index);
+    if (!segment || code < segment->startCode) return 0;
+    return segmentGlyph(cmap.subtable, *segment, code, lastGlyph);
 }
 
 }  // namespace tovan

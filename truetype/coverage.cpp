@@ -23,7 +23,7 @@ bool tovanttlib_GetMappedCodes(std::uint8_t fontHandle, std::uint8_t* codeBits) 
     const std::span<std::uint8_t> bits(codeBits, codeBitSetBytes);
     std::ranges::fill(bits, 0);
     // The walk a range download makes, so both agree on every code.
-    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
+    forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
         setBit(bits, code);
         return true;
     });
@@ -52,15 +52,18 @@ bool tovanttlib_GetMappedBlocks(std::uint8_t fontHandle, std::uint8_t* blockBits
     if (!record) return false;
     const std::span<std::uint8_t> bits(blockBits, blockBitSetBytes);
     std::ranges::fill(bits, 0);
-    forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
+    forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, 0, UINT16_MAX, [&](std::uint16_t code, std::uint16_t) {
         setBit(bits, static_cast<std::uint16_t>(code >> 8));
         return true;
     });
-    // A group maps every code it covers, but for its first when that one goes to glyph 0;
-    // so every block from its first mapped code's to its last code's holds one.
+    // A group maps every code it covers, but for its first when that one goes to glyph 0 and
+    // for a plane's closing code; so every block from its first mapped code's to its last
+    // mapped code's holds one.
     return forEachGroup(*record, record->repertoire.firstUpperGroup, [&](const CodeGroup& group) {
-        const std::uint32_t first = group.firstGlyph == 0 ? group.first + 1 : group.first;
-        for (std::uint32_t block = std::max(first, firstUpperCode) >> 8; first <= group.last && block <= group.last >> 8;
+        std::uint32_t first = group.firstGlyph == 0 ? group.first + 1 : group.first;
+        if (isPlaneClosingCode(first)) ++first;
+        const std::uint32_t last = isPlaneClosingCode(group.last) ? group.last - 1 : group.last;
+        for (std::uint32_t block = std::max(first, firstUpperCode) >> 8; first <= last && block <= last >> 8;
              ++block) {
             setBit(bits, static_cast<std::uint16_t>(block));
         }

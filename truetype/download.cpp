@@ -78,7 +78,7 @@ bool tovanttlib_DownloadCharacter(Stream* stream, std::uint8_t fontHandle, const
     if (!record) return false;
     bool runOpen = false;
     // An unmapped code gets no character; the run opens before the first that does.
-    const bool sent = forEachMappedCode(subtableOf(record->cmapInfo), record->lastGlyph, firstCode, lastCode,
+    const bool sent = forEachMappedCode(cmapViewOf(record->cmapInfo), record->lastGlyph, firstCode, lastCode,
                                         [&](std::uint16_t code, std::uint16_t glyph) {
                                             if (!runOpen) beginCharacterRun(stream, fontName);
                                             runOpen = true;

@@ -165,7 +165,7 @@ bool GroupCursor::glyphOf(std::uint32_t code, std::uint16_t& glyph) {
     while (index_ < count && group_.last < code) {
         if (++index_ < count && !readGroups(record_, index_, std::span(&group_, 1))) return false;
     }
-    const bool inGroup = index_ < count && code >= group_.first;
+    const bool inGroup = index_ < count && code >= group_.first && !isPlaneClosingCode(code);
     glyph = inGroup ? static_cast<std::uint16_t>(group_.firstGlyph + (code - group_.first)) : 0;
     return true;
 }

@@ -16,6 +16,14 @@ namespace tovan {
 
 inline constexpr std::uint32_t firstUpperCode = 0x10000;
 
+// The last code of each plane above the BMP (U+1FFFF to U+10FFFF, noncharacters) travels
+// under 0xFFFF, the code of the glyph-only characters in every soft font, which no job
+// reader takes for a code: so it is never mapped, as U+FFFF is not in the BMP, where the
+// closing segment of every format 4 subtable maps it to glyph 0. The groups still cover it
+// (the plane font's header counts it, as the BMP font's counts U+FFFF), but no download
+// sends it, no bit set holds it and its width is glyph 0's.
+constexpr bool isPlaneClosingCode(std::uint32_t code) { return (code & 0xFFFF) == 0xFFFF; }
+
 // One sequential map group: codes `first` to `last` go to glyphs `firstGlyph` and on.
 struct CodeGroup {
     std::uint32_t first;
@@ -38,7 +46,8 @@ bool forEachGroup(const FontRecord& record, std::uint32_t from, Visit visit);
 bool findGroup(const FontRecord& record, std::uint32_t code, std::uint32_t& index);
 
 // Calls `visit(code, glyph)` for every code from `first` to `last` (above U+FFFF), in
-// ascending order, that maps to a glyph other than 0; stops when a visit returns false.
+// ascending order, that maps to a glyph other than 0 and is no plane's closing code; stops
+// when a visit returns false.
 // False when a visit did or the file could not be read.
 template <class Visit>
 bool forEachMappedCodePoint(const FontRecord& record, std::uint32_t first, std::uint32_t last, Visit visit);
@@ -47,7 +56,8 @@ bool forEachMappedCodePoint(const FontRecord& record, std::uint32_t first, std::
 class GroupCursor {
 public:
     explicit GroupCursor(const FontRecord& record) : record_(record) {}
-    // The glyph of `code`, at least the code asked before; 0 for a code not mapped.
+    // The glyph of `code`, at least the code asked before; 0 for a code not mapped and for a
+    // plane's closing code.
     bool glyphOf(std::uint32_t code, std::uint16_t& glyph);
 
 private:
@@ -87,7 +97,7 @@ bool forEachMappedCodePoint(const FontRecord& record, std::uint32_t first, std::
         for (std::uint32_t code = std::max(group.first, first); code <= std::min(group.last, last); ++code) {
             // Checked at registration: every glyph of the group lies within the font.
             const auto glyph = static_cast<std::uint16_t>(group.firstGlyph + (code - group.first));
-            if (glyph != 0 && !visit(code, glyph)) {
+            if (glyph != 0 && !isPlaneClosingCode(code) && !visit(code, glyph)) {
                 visited = false;
                 return false;
             }

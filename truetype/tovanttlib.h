@@ -33,6 +33,10 @@ struct FontInfo {
 
 // Codes held by the last-error slot; 0 means no failure since the last initialisation.
 // A face that a file does not hold is a font file fault like any other: EInvalidFont.
+// Two codes are named after the first call that had them and stand for more: a null
+// pointer where a call writes one value (a FontInfo, a face count, a pair count) is
+// EInvalidFontInfoPointer, and a null pointer where a call writes a series (widths, glyphs,
+// bit sets of codes and blocks) is EInvalidWidthsPtr, as is a null FullRepertoire status.
 enum ErrorCode : int {
     EInvalidMemAccess = 1,
     EInvalidCallSequence = 2,
@@ -137,7 +141,12 @@ bool tovanttlib_GetWidths(std::uint8_t fontHandle, float size, std::uint8_t vert
 // of each plane (code >> 16) go into a soft font of their own, under their low 16 bits:
 // plane 0 is the font the calls above download, each other plane is a plane font with its
 // own header. The groups of the subtable are not held in memory: registration checks them
-// all, and the calls below read the ones they need through the font's callbacks.
+// all, and the calls below read the ones they need through the font's callbacks. The last
+// code of each plane (U+1FFFF to U+10FFFF) would travel under 0xFFFF, the code of the
+// characters that only carry a glyph: as U+FFFF, which the closing segment of a format 4
+// subtable maps to glyph 0, it is never mapped, whatever glyph the groups give it. No
+// download sends it, the bit sets of codes and blocks leave it out, and its width is that
+// of glyph 0; the header's count of the plane's codes counts it when a group covers it.
 
 // Unicode code points (to lastCodePoint): plane = code >> 16, block = code >> 8 (0 to 0x10FF).
 inline constexpr std::uint32_t blockCount = (lastCodePoint >> 8) + 1;

@@ -87,10 +87,10 @@ bool tovanttlib_GetWidths(std::uint8_t fontHandle, float size, std::uint8_t vert
     std::uint32_t scale = 0;
     const FontRecord* record = measurableFont(fontHandle, size, scale);
     if (!record) return false;
-    const auto subtable = subtableOf(record->cmapInfo);
+    const CmapView cmap = cmapViewOf(record->cmapInfo);
     return measureCodes(*record, scale, vertical, substitute, 0, firstCode, lastCode,
                         [&](std::uint32_t code, std::uint16_t& glyph) {
-                            glyph = codeToGlyph(static_cast<std::uint16_t>(code), subtable, record->lastGlyph);
+                            glyph = codeToGlyph(static_cast<std::uint16_t>(code), cmap, record->lastGlyph);
                             return true;
                         },
                         widths);

@@ -74,5 +74,26 @@ TEST(FractionalOutline, APointThatRoundsBeyond16BitsIsRefused) {
     EXPECT_FALSE(convertOutline(outside.outline(), 1.0, result));
 }
 
+// The edges of the range, a 64th of a unit apart, on either axis and at a curve's control
+// point: a value is taken from above -32768 to below 32767.5 (it then rounds into 16 bits).
+TEST(FractionalOutline, TheRangeEndsAtTheLast64thThatRoundsInto16Bits) {
+    const struct {
+        double value;
+        bool taken;
+    } cases[] = {
+        {32767.484375, true}, {32767.5, false}, {-32767.984375, true}, {-32768, false},
+    };
+    for (const auto& c : cases) {
+        HandOutline onX, onY, control;
+        onX.on(c.value, 0).on(0, 100).on(0, 0).close();
+        onY.on(0, c.value).on(100, 0).on(0, 0).close();
+        control.on(0, 0).cubic(c.value, 10).cubic(20, 30).on(40, 0).close();
+        TrueTypeOutline result;
+        EXPECT_EQ(convertOutline(onX.outline(), 1.0, result), c.taken) << c.value;
+        EXPECT_EQ(convertOutline(onY.outline(), 1.0, result), c.taken) << c.value;
+        EXPECT_EQ(convertOutline(control.outline(), 1.0, result), c.taken) << c.value;
+    }
+}
+
 }  // namespace
 }  // namespace tovan::testing

@@ -246,5 +246,47 @@ TEST(PlaneRun, RefusalsLeaveAnEarlierJobAsItWas) {
     EXPECT_EQ(codePointsSent(both.job.operators)["Soft U+1xxxx"], (std::set<std::uint32_t>{0x1D400, 0x1D401}));
 }
 
+// The last code of a plane is charted as U+FFFF is: a font whose groups give U+1FFFF and
+// U+10FFFF a glyph has them unmapped (the plane fonts would carry them under 0xFFFF, which
+// no reader takes for a code), marked by -e, and no block of -s for them alone.
+TEST(PlaneRun, ThePlanesClosingCodesAreUnmappedAsUFFFFIs) {
+    ScratchDir dir;
+    const std::string path = dir.file("closing.ttf");
+    writeFile(path, fontWithFullRepertoire(true, {{0x1FFFE, 0x1FFFF, 2}, {0x10FFFF, 0x10FFFF, 3}}));
+
+    const auto allBut = [](unsigned block, std::set<unsigned> mapped) {
+        std::set<unsigned> unmapped;
+        for (unsigned code = block << 8; code <= (block << 8 | 0xFF); ++code) {
+            if (!mapped.count(code)) unmapped.insert(code);
+        }
+        return unmapped;
+    };
+    const PlaneRun bmp = runWith(path, {"-e", "-a", "0xFF", "-z", "0xFF"});
+    ASSERT_EQ(blocksOf(bmp.charts), std::vector<unsigned>{0xFF});
+    EXPECT_EQ(markedCodesOf(bmp.charts[0]), allBut(0xFF, {}));
+
+    const PlaneRun marked = runWith(path, {"-e", "-a", "0x1FF", "-z", "0x1FF"});
+    EXPECT_EQ(marked.console.status, 0);
+    EXPECT_EQ(marked.console.err, "");
+    ASSERT_EQ(blocksOf(marked.charts), std::vector<unsigned>{0x1FF});
+    EXPECT_EQ(markedCodesOf(marked.charts[0]), allBut(0x1FF, {0x1FFFE}));
+    EXPECT_EQ(codePointsSent(marked.job.operators)["Soft U+1xxxx"], std::set<std::uint32_t>{0x1FFFE});
+    // Of the plane font's characters only the header's glyph 0 goes under 0xFFFF, as in the BMP's.
+    std::map<std::string, int> underFFFF;
+    std::string font;
+    for (const ReadOperator& op : marked.job.operators) {
+        if (op.code == 0x52) font = nameOf(op);
+        if (op.code == 0x53 && codeOf(op) == 0xFFFF) ++underFFFF[font];
+    }
+    EXPECT_EQ(underFFFF, (std::map<std::string, int>{{"Soft U+1xxxx", 1}}));
+
+    const PlaneRun mappedOnly = runWith(path, {"-s", "-a", "0", "-z", "0x10FF"});
+    EXPECT_EQ(mappedOnly.console.status, 0);
+    EXPECT_EQ(mappedOnly.console.out,
+              "fontHandle = 1\n" + path + " mapping = 590\nclient: 2 of 4352 blocks have mapped codes\n" + done);
+    EXPECT_EQ(blocksOf(mappedOnly.charts), (std::vector<unsigned>{0, 0x1FF}));
+    EXPECT_EQ(namesOf(mappedOnly.job.operators, 0x4F), (std::vector<std::string>{"Soft", "Soft U+1xxxx"}));
+}
+
 }  // namespace
 }  // namespace tovan

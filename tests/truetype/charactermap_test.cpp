@@ -65,7 +65,7 @@ TEST_F(CallerCharacterMap, RefusesEachSubtableTheFontsOwnWouldFailWithAndKeepsTh
             << c.name;
         EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFont) << c.name;
         EXPECT_EQ(recordOf(handle)->cmapInfo.mapping, 590u) << c.name;
-        EXPECT_EQ(codeToGlyph(0x42, subtableOf(recordOf(handle)->cmapInfo), 3), 2) << c.name;
+        EXPECT_EQ(codeToGlyph(0x42, cmapViewOf(recordOf(handle)->cmapInfo), 3), 2) << c.name;
     }
     EXPECT_FALSE(tovanttlib_SetCharacterMap(handle, nullptr, 100, 579));
     EXPECT_EQ(tovanttlib_GetLastError(), EInvalidFont);

@@ -162,8 +162,8 @@ TEST_F(CharacterMap, RegistersARangeOffsetPointingOutsideTheCopyAndMapsItToNothi
     FontInfo info{};
     ASSERT_TRUE(font.registerFont(info));
     const FontRecord* record = findFontRecord(info.fontHandle);
-    EXPECT_EQ(codeToGlyph(0x41, subtableOf(record->cmapInfo), record->lastGlyph), 0);
-    EXPECT_EQ(codeToGlyph(0x42, subtableOf(record->cmapInfo), record->lastGlyph), 2);
+    EXPECT_EQ(codeToGlyph(0x41, cmapViewOf(record->cmapInfo), record->lastGlyph), 0);
+    EXPECT_EQ(codeToGlyph(0x42, cmapViewOf(record->cmapInfo), record->lastGlyph), 2);
 }
 
 // Looks a code up in a copy held in a heap block of exactly its size, so that a read past
@@ -171,7 +171,10 @@ TEST_F(CharacterMap, RegistersARangeOffsetPointingOutsideTheCopyAndMapsItToNothi
 std::uint16_t lookUp(const Bytes& copy, std::uint16_t code, std::uint16_t lastGlyph) {
     auto exact = std::make_unique<std::uint8_t[]>(copy.size());
     std::copy(copy.begin(), copy.end(), exact.get());
-    return codeToGlyph(code, {exact.get(), copy.size()}, lastGlyph);
+    const std::span<const std::uint8_t> exactCopy(exact.get(), copy.size());
+    const std::uint16_t glyph = codeToGlyph(code, cmapViewOf(exactCopy), lastGlyph);
+    EXPECT_EQ(glyph, walkToGlyph(code, exactCopy, lastGlyph)) << "code " << code;
+    return glyph;
 }
 
 struct LookupCase {
@@ -218,6 +221,92 @@ TEST(CodeToGlyph, FollowsTheSegmentsOfTheCopy) {
         {"segment count beyond the copy", Bytes{0x00, 0x40, 0, 0, 0, 0}, 100, 0x41, 0},
     };
     for (const LookupCase& c : cases) EXPECT_EQ(lookUp(c.copy, c.code, c.lastGlyph), c.expected) << c.name;
+}
+
+// Ascending segments of every width from 1 to 64 codes with gaps of 0 to 6 between them, as
+// many as a large CJK font has, alternately by idDelta and through glyphIdArray entries,
+// and the closing segment.
+Bytes manySegments() {
+    std::vector<Segment> segments;
+    std::vector<std::uint16_t> glyphIds;
+    std::uint32_t code = 0;
+    for (std::uint32_t i = 0; code + 64 < 0xFFFF && segments.size() < 700; ++i) {
+        const std::uint32_t width = 1 + (i * 37) % 64;
+        const auto start = static_cast<std::uint16_t>(code), end = static_cast<std::uint16_t>(code + width - 1);
+        segments.push_back({start, end, static_cast<std::uint16_t>(i * 131), 0});
+        if (i % 2 == 1) {
+            segments.back().idRangeOffset = 1;  // filled in below, once the count is known
+            for (std::uint32_t c = start; c <= end; ++c) glyphIds.push_back(static_cast<std::uint16_t>((c * 7) % 1000));
+        }
+        code += width + i % 7;
+    }
+    segments.push_back({0xFFFF, 0xFFFF, 1, 0});
+    // Each segment's entries follow those of the segments before it.
+    std::size_t entry = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].idRangeOffset == 0) continue;
+        segments[i].idRangeOffset = static_cast<std::uint16_t>(2 * (segments.size() - i + entry));
+        entry += segments[i].endCode - segments[i].startCode + 1u;
+    }
+    return format4(segments, glyphIds);
+}
+
+struct OrderCase {
+    const char* name;
+    Bytes subtable;
+    bool ascending;
+};
+
+// The binary search of ascending segments gives the walk's glyph for every code, and any
+// other subtable keeps the walk; the same through a caller's map that a record holds.
+TEST_F(CharacterMap, LooksEveryCodeUpAsTheWalkOfTheSegmentsDoes) {
+    const OrderCase cases[] = {
+        {"the closing segment alone", lengthened(closingOnly, 2), true},
+        {"a segment ending at 0xFFFF", format4({{0x20, 0x7E, 3, 0}, {0xFF00, 0xFFFF, 0x10, 0}}), true},
+        {"a segment from code 0", format4({{0, 0, 5, 0}, {1, 0x10, 6, 0}, {0xFFFF, 0xFFFF, 1, 0}}), true},
+        {"touching single-code segments",
+         format4({{0x41, 0x41, 1, 0}, {0x42, 0x42, 2, 0}, {0x43, 0x43, 3, 0}, {0xFFFF, 0xFFFF, 1, 0}}), true},
+        {"segments whose entries are all 0", format4({{0x30, 0x32, 9, 4}, {0xFFFF, 0xFFFF, 1, 0}}, {0, 0, 0}), true},
+        {"an entry outside the copy", format4({{0x30, 0x32, 0, 0x4000}, {0x40, 0x41, 1, 0}, {0xFFFF, 0xFFFF, 1, 0}}), true},
+        {"glyphs above the last glyph", format4({{0x100, 0x1FF, 0x200, 0}, {0xFFFF, 0xFFFF, 1, 0}}), true},
+        {"700 segments", manySegments(), true},
+        {"overlapping: the later one wins",
+         format4({{0x40, 0x50, 1, 0}, {0x45, 0x48, 2, 0}, {0x60, 0x61, 3, 0}, {0xFFFF, 0xFFFF, 1, 0}}), false},
+        {"overlapping at one code", format4({{0x40, 0x50, 1, 0}, {0x50, 0x58, 2, 0}, {0xFFFF, 0xFFFF, 1, 0}}), false},
+        {"descending", format4({{0x60, 0x70, 1, 0}, {0x41, 0x43, 2, 0}, {0x20, 0x21, 3, 0}}), false},
+        {"descending after 0xFFFF", format4({{0x41, 0x43, 2, 0}, {0xFFFF, 0xFFFF, 1, 0}, {0x50, 0x52, 3, 0}}), false},
+        {"one segment inside another ending at 0xFFFF", format4({{0xF000, 0xFFFF, 1, 0}, {0xF800, 0xF8FF, 7, 0}}), false},
+    };
+    for (const OrderCase& c : cases) {
+        const Bytes copy = copyOf(c.subtable);
+        const CmapView view = cmapViewOf(copy);
+        EXPECT_EQ(view.ascending, c.ascending) << c.name;
+        for (const std::uint16_t lastGlyph : {std::uint16_t{0x1FF}, std::uint16_t{0xFFFF}}) {
+            for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+                const auto code16 = static_cast<std::uint16_t>(code);
+                ASSERT_EQ(codeToGlyph(code16, view, lastGlyph), walkToGlyph(code16, copy, lastGlyph))
+                    << c.name << ", code " << code << ", last glyph " << lastGlyph;
+            }
+        }
+
+        // The caller's map keeps its order in the record, for the lookups of every download.
+        MemoryFont font(minimalFont());
+        const std::uint8_t handle = registered(font);
+        ASSERT_TRUE(tovanttlib_SetCharacterMap(handle, c.subtable.data(), static_cast<std::uint32_t>(c.subtable.size()),
+                                               590))
+            << c.name;
+        const FontRecord* record = findFontRecord(handle);
+        EXPECT_EQ(record->cmapInfo.ascending, c.ascending) << c.name;
+        std::vector<std::uint16_t> glyphs(0x10000);
+        ASSERT_TRUE(tovanttlib_GetGlyphs(handle, 0, 0xFFFF, glyphs.data()));
+        for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const auto code16 = static_cast<std::uint16_t>(code);
+            ASSERT_EQ(glyphs[code], walkToGlyph(code16, copy, record->lastGlyph)) << c.name << ", code " << code;
+            ASSERT_EQ(codeToGlyph(code16, cmapViewOf(record->cmapInfo), record->lastGlyph), glyphs[code])
+                << c.name << ", code " << code;
+        }
+        ASSERT_TRUE(tovanttlib_RemoveFont(handle));
+    }
 }
 
 }  // namespace

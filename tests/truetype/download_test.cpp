@@ -172,7 +172,7 @@ TEST_F(Ranges, UnorderedSegmentsFollowTheLookupOfEachCode) {
         std::vector<std::uint8_t> expectedBits(codeBitSetBytes, 0);
         for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
             const std::uint16_t glyph =
-                codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
+                codeToGlyph(static_cast<std::uint16_t>(code), cmapViewOf(record->cmapInfo), record->lastGlyph);
             if (glyph == 0) continue;
             expected.emplace_back(static_cast<std::uint16_t>(code), glyph);
             expectedBits[code / 8] |= static_cast<std::uint8_t>(1u << (code % 8));

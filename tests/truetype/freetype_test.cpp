@@ -78,7 +78,7 @@ TEST_F(RealFont, DejaVuSansMapsEveryCodeAsFreeTypeDoes) {
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(face.get(), code));
         const std::uint16_t glyph =
-            codeToGlyph(static_cast<std::uint16_t>(code), subtableOf(record->cmapInfo), record->lastGlyph);
+            codeToGlyph(static_cast<std::uint16_t>(code), cmapViewOf(record->cmapInfo), record->lastGlyph);
         ASSERT_EQ(glyph, expected) << "code " << code;
         ASSERT_EQ(testBit(mappedCodes, static_cast<std::uint16_t>(code)), expected != 0) << "code " << code;
         mapped += glyph != 0;
@@ -151,6 +151,9 @@ void checkDownloadAgainstFreeType(const Bytes& bytes, const char* path, std::uin
         const auto expected = static_cast<std::uint16_t>(FT_Get_Char_Index(f, code));
         const auto it = glyphByCode.find(static_cast<std::uint16_t>(code));
         ASSERT_EQ(it == glyphByCode.end() ? 0 : it->second, expected) << path << " code " << code;
+        // The lookup of one code (the search of the font's ascending segments) agrees too.
+        ASSERT_EQ(codeToGlyph(static_cast<std::uint16_t>(code), cmapViewOf(record->cmapInfo), record->lastGlyph), expected)
+            << path << " code " << code;
         if (record->vertSubst.pairs != nullptr && expected != 0) {
             const std::uint16_t substitute =
                 getVerticalGlyph(record->vertSubst.pairCount, record->vertSubst.pairs, expected);

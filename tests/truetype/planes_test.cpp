@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -205,17 +206,44 @@ TEST_F(Planes, AnUnusableSubtableLeavesTheFontItsBmpCodesAndSaysWhy) {
 
 TEST_F(Planes, SequentialGroupsAndAGroupFromGlyph0) {
     // Adjacent groups, a group across the BMP's end (its BMP part unused), a group starting
-    // at glyph 0 (its first code unmapped), and the last code point.
+    // at glyph 0 (its first code unmapped), and the last code point, which is plane 16's
+    // closing code and so unmapped, with the code before it.
     MemoryFont font(planeFont(format12({{0xFFFE, 0x10001, 1},
                                         {0x10002, 0x10003, 5},
                                         {0x1D3FF, 0x1D401, 0},
-                                        {0x10FFFF, 0x10FFFF, 8}})));
+                                        {0x10FFFE, 0x10FFFF, 7}})));
     const std::uint8_t handle = registered(font);
     ASSERT_EQ(statusOf(handle), fullRepertoireRead);
     EXPECT_EQ(setBits(planeCodes(handle, 1)), (std::vector<std::uint32_t>{0, 1, 2, 3, 0xD400, 0xD401}));
-    EXPECT_EQ(setBits(planeCodes(handle, 16)), std::vector<std::uint32_t>{0xFFFF});
+    EXPECT_EQ(setBits(planeCodes(handle, 16)), std::vector<std::uint32_t>{0xFFFE});
     EXPECT_EQ(mappedBlocks(handle), (std::vector<std::uint32_t>{0x000, 0x100, 0x1D4, 0x10FF}));
     EXPECT_EQ(codesAndGlyphs(codePoints(handle, 0x10000, 0x100FF)), (Sent{{0, 3}, {0xFFFF, 1}, {1, 4}, {2, 5}, {3, 6}}));
+}
+
+// The last code of a plane would go under 0xFFFF, the code of glyph-only characters: it is
+// not mapped, as U+FFFF is not, whatever glyph a group gives it; the codes before it are.
+TEST_F(Planes, NoPlaneMapsItsClosingCode) {
+    MemoryFont font(planeFont(format12({{0x1FFFE, 0x1FFFF, 4}, {0x2FFFF, 0x30001, 5}, {0x10FFFF, 0x10FFFF, 8}})));
+    const std::uint8_t handle = registered(font);
+    ASSERT_EQ(statusOf(handle), fullRepertoireRead);
+    EXPECT_EQ(setBits(planeCodes(handle, 1)), std::vector<std::uint32_t>{0xFFFE});
+    EXPECT_EQ(setBits(planeCodes(handle, 2)), std::vector<std::uint32_t>{});
+    EXPECT_EQ(setBits(planeCodes(handle, 3)), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(setBits(planeCodes(handle, 16)), std::vector<std::uint32_t>{});
+    EXPECT_EQ(mappedBlocks(handle), (std::vector<std::uint32_t>{0x000, 0x1FF, 0x300}));
+
+    EXPECT_EQ(codesAndGlyphs(codePoints(handle, 0x1FF00, 0x1FFFF)), (Sent{{0xFFFE, 4}}));
+    EXPECT_TRUE(codePoints(handle, 0x1FFFF, 0x1FFFF).empty());
+    EXPECT_TRUE(codePoints(handle, 0x2FF00, 0x2FFFF).empty());
+    EXPECT_TRUE(codePoints(handle, 0x10FF00, 0x10FFFF).empty());
+    EXPECT_EQ(codesAndGlyphs(codePoints(handle, 0x30000, 0x300FF)), (Sent{{0, 6}, {1, 7}}));
+
+    // Measured by glyph 0, as an unmapped code is: 1000 + g at the size of the em.
+    std::array<std::uint16_t, 2> widths{};
+    ASSERT_TRUE(tovanttlib_GetCodePointWidths(handle, 2048.0f, 0, 0, 0x1FFFE, 0x1FFFF, widths.data()));
+    EXPECT_EQ(widths, (std::array<std::uint16_t, 2>{1004, 1000}));
+    ASSERT_TRUE(tovanttlib_GetCodePointWidths(handle, 2048.0f, 0, 0, 0x10FFFF, 0x10FFFF, widths.data()));
+    EXPECT_EQ(widths[0], 1000);
 }
 
 TEST_F(Planes, CodeRangesOutsideOnePlaneAreRefused) {
