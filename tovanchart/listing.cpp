@@ -105,15 +105,18 @@ bool serveOutlinesLeftOut(FontFile& font, const TableDirectory& directory) {
     std::vector<TableRecord> kept;
     for (std::uint16_t i = 0; i < directory.size(); ++i) {
         const TableRecord record = directory.record(i);
-        const auto sameTag = [&](const TableRecord& other) { return other.tag == record.tag; };
-        if (std::ranges::find(postScriptConversionLeftOut, record.tag) != postScriptConversionLeftOut.end() ||
-            std::ranges::any_of(kept, sameTag)) {
-            continue;
+        if (std::ranges::find(postScriptConversionLeftOut, record.tag) == postScriptConversionLeftOut.end()) {
+            kept.push_back(record);
         }
-        // Each table lies whole within the file, before room is made for it.
+    }
+    // One table of each tag, the first the directory lists, in the order of the tags.
+    std::ranges::stable_sort(kept, {}, &TableRecord::tag);
+    const auto repeated = std::ranges::unique(kept, {}, &TableRecord::tag);
+    kept.erase(repeated.begin(), repeated.end());
+    // Each table lies whole within the file, before room is made for it.
+    for (const TableRecord& record : kept) {
         std::uint8_t last = 0;
         if (record.length != 0 && font.copy(std::uint64_t{record.offset} + record.length - 1, 1, &last) != 1) return false;
-        kept.push_back(record);
     }
     if (kept.size() + glyphTableTags.size() > 0xFFFF) return false;
     constexpr std::size_t indexToLocFormatAt = 50;
