@@ -212,6 +212,16 @@ BENCHMARK_CAPTURE(BM_ConversionBesideFreeType, InstanceOfVariableCJK, &boldSourc
 
 using tovan::bench::QuietStdout;
 
+// One run of the chart tool in this process on the command line `words` (its name first),
+// its console lines out of sight; its status.
+int quietChartRun(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    QuietStdout quiet;
+    return tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+}
+
 // A whole run of the chart tool on a font that needs making: its source, and the options
 // after -t FILE.
 struct ToolRun {
@@ -230,17 +240,10 @@ void BM_ToolRun(benchmark::State& state, const ToolRun* run) {
     const std::string job = dir.file("chart.job");
     std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", path};
     words.insert(words.end(), run->options.begin(), run->options.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
     std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t base = heap::start();
-        int status = 0;
-        {
-            QuietStdout quiet;
-            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
-        }
+        const int status = quietChartRun(words);
         peak = heap::peak - base;
         if (status != 0) {
             state.SkipWithError("the run failed");
@@ -274,12 +277,7 @@ bool loadEveryBitmap(const char* path, std::size_t& pixels) {
 
 // One run of the chart tool, every block; its status.
 int chartRun(const std::string& font, const std::string& job) {
-    std::vector<std::string> words{"tovanchart", "-o", job, "-f", "Bench", "-t", font};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    QuietStdout quiet;
-    return tovan::runChartTool(static_cast<int>(words.size()), argv.data());
+    return quietChartRun({"tovanchart", "-o", job, "-f", "Bench", "-t", font});
 }
 
 // The -t run of Unifont's PCF (its outlines made, the font registered, every block downloaded
@@ -402,10 +400,7 @@ void BM_ListingBesideFloor(benchmark::State& state) {
         state.SkipWithError("fonts-noto-cjk is not installed");
         return;
     }
-    std::vector<std::string> words{"tovanchart", "-l", "-t", notoSansCjk};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> words{"tovanchart", "-l", "-t", notoSansCjk};
     double floorSeconds = 0, listingSeconds = 0, floorCpu = 0, listingCpu = 0;
     std::size_t peak = 0;
     for (auto _ : state) {
@@ -423,11 +418,7 @@ void BM_ListingBesideFloor(benchmark::State& state) {
         const std::size_t base = heap::start();
         start = Clock::now();
         cpu = cpuSeconds();
-        int status = 0;
-        {
-            QuietStdout quiet;
-            status = tovan::runChartTool(static_cast<int>(words.size()), argv.data());
-        }
+        const int status = quietChartRun(words);
         const double listed = secondsSince(start);
         listingCpu += cpuSeconds() - cpu;
         peak = heap::peak - base;

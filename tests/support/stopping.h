@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/scratchdir.h"
+#include "support/tool.h"
 
 namespace tovan::testing {
 
@@ -34,9 +34,7 @@ struct StoppedRun {
 // `signal` once `folder`, which holds one file, holds two.
 inline StoppedRun stopWhileWriting(const char* program, std::vector<std::string> words,
                                    const std::filesystem::path& folder, int signal) {
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

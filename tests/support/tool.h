@@ -31,6 +31,14 @@ inline std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The words of a command line as a program's argv: pointers into `words`, then a null.
+inline std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // What a run starts with besides its arguments, where it differs from the usual run: standard
 // descriptors closed (as the shell's `2>&-` closes them), and variables of the environment
 // set over the test's own ("LC_ALL=C").
@@ -65,9 +73,7 @@ inline ToolRun runProgram(const char* path, const std::string& name, const std::
     const bool appending = !appendOutputTo.empty();
     std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
     std::vector<std::string> variables = start.environment;
     const auto nameOf = [](const std::string& variable) { return variable.substr(0, variable.find('=') + 1); };
     for (char** variable = environ; *variable != nullptr; ++variable) {

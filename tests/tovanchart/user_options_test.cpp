@@ -31,9 +31,7 @@ ToolRun runWithOutput(const std::vector<std::string>& arguments, int outputFd, b
     const std::string errPath = console.file("stderr");
     std::vector<std::string> words{"tovanchart"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
