@@ -156,6 +156,17 @@ bool loadEveryOutline(const char* path, long faceIndex, FT_UInt named, std::size
     return ok;
 }
 
+// The counters of a run beside its floor, measured in the same iterations: `floorCounter`
+// the floor's time an iteration in milliseconds, `ratio` the run's time over the floor's,
+// `cpu_ratio` the same in processor time.
+void setRatioCounters(benchmark::State& state, const char* floorCounter, double floorSeconds, double runSeconds,
+                      double floorCpu, double runCpu) {
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters[floorCounter] = iterations > 0 ? floorSeconds / iterations * 1e3 : 0;
+    state.counters["ratio"] = floorSeconds > 0 ? runSeconds / floorSeconds : 0;
+    state.counters["cpu_ratio"] = floorCpu > 0 ? runCpu / floorCpu : 0;
+}
+
 void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) {
     const char* path = source->path();
     if (!std::filesystem::exists(path)) {
@@ -194,10 +205,7 @@ void BM_ConversionBesideFreeType(benchmark::State& state, const Source* source) 
         state.SetIterationTime(converted);
         conversionSeconds += converted;
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["freetype_ms"] = iterations > 0 ? freeTypeSeconds / iterations * 1e3 : 0;
-    state.counters["ratio"] = freeTypeSeconds > 0 ? conversionSeconds / freeTypeSeconds : 0;
-    state.counters["cpu_ratio"] = freeTypeCpu > 0 ? conversionCpu / freeTypeCpu : 0;
+    setRatioCounters(state, "freetype_ms", freeTypeSeconds, conversionSeconds, freeTypeCpu, conversionCpu);
     state.counters["font_MB"] = static_cast<double>(fontBytes) / 1e6;
     state.counters["peak_heap_MB"] = static_cast<double>(conversionPeak) / 1e6;
     state.counters["freetype_peak_heap_MB"] = static_cast<double>(freeTypePeak) / 1e6;
@@ -334,10 +342,7 @@ void BM_BitmapRunBesideFloor(benchmark::State& state) {
         state.SetIterationTime(ran);
         runSeconds += ran;
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = iterations > 0 ? floorSeconds / iterations * 1e3 : 0;
-    state.counters["ratio"] = floorSeconds > 0 ? runSeconds / floorSeconds : 0;
-    state.counters["cpu_ratio"] = floorCpu > 0 ? runCpu / floorCpu : 0;
+    setRatioCounters(state, "floor_ms", floorSeconds, runSeconds, floorCpu, runCpu);
     state.counters["font_MB"] = fontBytes / 1e6;
     state.counters["conversion_peak_heap_MB"] = conversionPeak / 1e6;
     state.counters["run_peak_heap_MB"] = static_cast<double>(runPeak) / 1e6;
@@ -429,10 +434,7 @@ void BM_ListingBesideFloor(benchmark::State& state) {
         state.SetIterationTime(listed);
         listingSeconds += listed;
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = iterations > 0 ? floorSeconds / iterations * 1e3 : 0;
-    state.counters["ratio"] = floorSeconds > 0 ? listingSeconds / floorSeconds : 0;
-    state.counters["cpu_ratio"] = floorCpu > 0 ? listingCpu / floorCpu : 0;
+    setRatioCounters(state, "floor_ms", floorSeconds, listingSeconds, floorCpu, listingCpu);
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
 }
 BENCHMARK(BM_ListingBesideFloor)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(benchmark::kMillisecond);
